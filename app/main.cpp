@@ -1,0 +1,6 @@
+#include "engine/Log.h"
+
+int main() {
+    Engine::Log::Info("roadgame");
+    return 0;
+}
