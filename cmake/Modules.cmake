@@ -3,6 +3,10 @@
 function(roadgame_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    message(STATUS "Module ${name} has no sources yet; skipped")
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -10,12 +14,17 @@ function(roadgame_module name)
 endfunction()
 
 # Links every module library, whole, so components registered by static initialisers in their
-# own .cpp files are present even when no code refers to them by name.
+# own .cpp files are present even when no code refers to them by name. The plain link that
+# follows supplies usage requirements and the external libraries; it adds no second copy.
 function(roadgame_link_all target)
   get_property(libraries GLOBAL PROPERTY ROADGAME_LIBRARIES)
+  set(archives "")
   foreach(library IN LISTS libraries)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+    list(APPEND archives "$<TARGET_FILE:${library}>")
   endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  target_link_libraries(${target} PRIVATE ${libraries})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${archives})
 endfunction()
 
 # One GoogleTest executable per test folder, registered with CTest.
