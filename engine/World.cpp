@@ -204,6 +204,15 @@ void World::RunPendingStarts() {
 
 void World::Destroy(Object* target) {
     if (!target || target->destroyRequested_) return;
+    if (auto* object = dynamic_cast<GameObject*>(target)) {
+        // Mark the whole subtree now, so nothing in it runs another per-frame hook this frame.
+        std::vector<GameObject*> subtree;
+        CollectPreOrder(*object, subtree);
+        for (GameObject* o : subtree) {
+            o->destroyRequested_ = true;
+            for (const auto& component : o->components_) component->destroyRequested_ = true;
+        }
+    }
     target->destroyRequested_ = true;
     destroyQueue_.emplace_back(target);
 }
