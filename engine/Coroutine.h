@@ -122,13 +122,13 @@ struct WaitAwaiter {
 };
 
 /// Resumes in the next frame (runs even at time scale 0).
-inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame}; }
+inline WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0.0, {}}; }
 /// Resumes after this frame's rendering.
-inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame}; }
+inline WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0.0, {}}; }
 /// Resumes after `seconds` of scaled game time.
-inline WaitAwaiter WaitForSeconds(float seconds) { return {WaitKind::GameTime, seconds}; }
+inline WaitAwaiter WaitForSeconds(float seconds) { return {WaitKind::GameTime, seconds, {}}; }
 /// Resumes after `seconds` of unscaled time.
-inline WaitAwaiter WaitForSecondsRealtime(float seconds) { return {WaitKind::RealTime, seconds}; }
+inline WaitAwaiter WaitForSecondsRealtime(float seconds) { return {WaitKind::RealTime, seconds, {}}; }
 /// Resumes in the first frame in which `condition` is true (checked once per frame).
 inline WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return {WaitKind::Condition, 0.0, std::move(condition)};

@@ -5,6 +5,10 @@ namespace {
 int64_t nextInstanceId = 1;
 }
 
+void Lifeline::Release() {
+    if (--refCount == 0 && !ownerAlive) delete this;
+}
+
 Object::Object() : lifeline_(new Lifeline{this, 0, true}), instanceId_(nextInstanceId++) {}
 
 Object::~Object() {

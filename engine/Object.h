@@ -18,9 +18,8 @@ struct Lifeline {
     bool ownerAlive = true;
 
     void AddRef() { ++refCount; }
-    void Release() {
-        if (--refCount == 0 && !ownerAlive) delete this;
-    }
+    /// Drops one reference; frees the block when it was the last and the object is gone.
+    void Release();
 };
 
 class Object {

@@ -82,7 +82,7 @@ TEST_F(LifecycleTest, CallOrderScenarios) {
     // show up as "?:" — the scenarios add to inactive objects where the order matters.
     const std::vector<Scenario> scenarios = {
         {"created active: created and enabled at once, started before the first update",
-         [](World& w, auto& f) {
+         [](World& w, auto&) {
              GameObject* a = w.CreateGameObject("A");
              a->SetActive(false);
              AddRecorder(a, "A", true);
