@@ -147,7 +147,7 @@ void World::OnComponentEnabledChanged(Component& component) {
 }
 
 void World::OnLayerChanged(GameObject& object) {
-    for (auto& system : systems_) system->OnLayerChanged(object);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnLayerChanged(object);
 }
 
 void World::ActivateComponent(Component& component) {
@@ -444,7 +444,7 @@ void World::RunFixedSteps() {
         fixedUpdates_.ForEach([](Component& c) {
             if (!c.destroyRequested_) c.FixedUpdate();
         });
-        for (auto& system : systems_) system->OnPhysicsStep(*this, time_.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(*this, time_.fixedDeltaTime);
         time_.deltaTime = frameDelta;
         time_.inFixedStep = false;
         RunPendingStarts();
@@ -459,7 +459,7 @@ void World::Tick(float unscaledDeltaTime) {
     time_.deltaTime = std::min(time_.unscaledDeltaTime, time_.maximumDeltaTime) * std::max(0.0f, time_.timeScale);
     time_.time += time_.deltaTime;
 
-    for (auto& system : systems_) system->OnFrameStart(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameStart(*this);
     RunPendingStarts();
     RunFixedSteps();
     RunPendingStarts();
@@ -467,16 +467,16 @@ void World::Tick(float unscaledDeltaTime) {
         if (!c.destroyRequested_) c.Update();
     });
     coroutines_.RunSequencePhase();
-    for (auto& system : systems_) system->OnAfterUpdate(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterUpdate(*this);
     lateUpdates_.ForEach([](Component& c) {
         if (!c.destroyRequested_) c.LateUpdate();
     });
-    for (auto& system : systems_) system->OnRender(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender(*this);
     coroutines_.RunEndOfFramePhase();
     ProcessDelayedDestroys();
     ProcessDestroyQueue();
     scenes_->ApplyPendingLoad();
-    for (auto& system : systems_) system->OnFrameEnd(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameEnd(*this);
 }
 
 void World::SendToComponents(const std::function<void(Component&)>& call) {
@@ -516,7 +516,7 @@ void World::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
     SendToComponents([](Component& c) { c.OnApplicationQuit(); });
-    for (auto& system : systems_) system->OnShutdown(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnShutdown(*this);
     for (Scene* scene : LiveScenes()) {
         const std::vector<GameObject*> roots = scene->roots_;
         for (GameObject* root : roots) Destroy(root);

@@ -104,7 +104,8 @@ public:
     SceneManager& Scenes() { return *scenes_; }
     TemplateLibrary& Templates() { return *templates_; }
 
-    /// Adds a system; it lives as long as the world.
+    /// Adds a system; it lives as long as the world. Safe during a frame, also from inside another
+    /// system's call: the new system takes part from the next phase on.
     template <class S>
     S* AddSystem(std::unique_ptr<S> system);
     /// The system of type S, or nullptr.
