@@ -381,13 +381,6 @@ GameObject* World::Instantiate(const GameObject& original, const Vector3& positi
 
 // --- Finding -------------------------------------------------------------------------------------
 
-std::vector<Scene*> World::LiveScenes() const {
-    std::vector<Scene*> scenes;
-    if (activeScene_) scenes.push_back(activeScene_);
-    scenes.push_back(keptScene_.get());
-    return scenes;
-}
-
 void World::ForEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const {
     auto walk = [&](auto& self, GameObject& object) -> void {
         if (!includeInactive && !object.activeInHierarchy_) return;
@@ -500,11 +493,7 @@ void World::SetApplicationPause(bool paused) {
 }
 
 void World::SwapActiveScene(std::unique_ptr<Scene> scene) {
-    if (activeScene_) {
-        const std::vector<GameObject*> roots = activeScene_->roots_;
-        for (GameObject* root : roots) Destroy(root);
-        ProcessDestroyQueue();
-    }
+    if (activeScene_) DestroyAllIn(*activeScene_);
     activeSceneOwner_ = std::move(scene);
     activeScene_ = activeSceneOwner_.get();
     activeScene_->live_ = true;
@@ -517,11 +506,29 @@ void World::Shutdown() {
     shutDown_ = true;
     SendToComponents([](Component& c) { c.OnApplicationQuit(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnShutdown(*this);
-    for (Scene* scene : LiveScenes()) {
-        const std::vector<GameObject*> roots = scene->roots_;
-        for (GameObject* root : roots) Destroy(root);
+    for (Scene* scene : LiveScenes()) DestroyAllIn(*scene);
+}
+
+void World::DestroyAllIn(Scene& scene) {
+    // Teardown calls may create objects in the scene that is going; a few passes take those too.
+    for (int pass = 0; pass < 8 && !scene.roots_.empty(); ++pass) {
+        const std::vector<Ref<GameObject>> roots(scene.roots_.begin(), scene.roots_.end());
+        for (const Ref<GameObject>& root : roots) {
+            if (GameObject* object = root.Get()) DestroyObjectNow(*object);
+        }
+        ProcessDestroyQueue();
     }
-    ProcessDestroyQueue();
+    if (!scene.roots_.empty()) {
+        Log::Error("Scene '" + scene.name_ + "': objects kept being created while it was torn down; " +
+                   std::to_string(scene.roots_.size()) + " left behind");
+        // Take them out of play: disabled, outside every scene, freed with the world.
+        const std::vector<GameObject*> left = scene.roots_;
+        scene.roots_.clear();
+        for (GameObject* object : left) {
+            SetSceneRecursive(*object, nullptr);
+            RefreshActivation(*object);
+        }
+    }
 }
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 //   the step and its contact calls) → Update → timed sequences → systems' after-update (tweens)
 //   → LateUpdate → render → end-of-frame waits → destruction → scene change.
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -129,7 +130,7 @@ public:
     /// Copies one component's authored fields (used by Instantiate and scene template overrides).
     static void CopyFields(Component& original, Component& copy, const RemapTable& remap);
     /// Scenes in walk order: the active level scene, then the one kept across loads.
-    std::vector<Scene*> LiveScenes() const;
+    std::array<Scene*, 2> LiveScenes() const { return {activeScene_, keptScene_.get()}; }
     Scene* ActiveScene() const { return activeScene_; }
     Scene& KeptScene() { return *keptScene_; }
     Scene& TemplateScene() { return *templateScene_; }
@@ -158,6 +159,7 @@ private:
     void SendToComponents(const std::function<void(Component&)>& call);
     void RunFixedSteps();
     void ProcessDelayedDestroys();
+    void DestroyAllIn(Scene& scene);
 
     TimeState time_;
     std::filesystem::path assetsRoot_;

@@ -9,6 +9,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
+#include "support/LogCapture.h"
 #include "support/WorldFixture.h"
 
 namespace {
@@ -281,4 +282,26 @@ TEST_F(LifecycleTest, FocusAndPauseReachActiveEnabledComponents) {
     world.SetApplicationFocus(true);
     EXPECT_EQ(active->heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
     EXPECT_TRUE(inactive->heard.empty());
+}
+
+namespace {
+struct Spawner : Engine::Component {
+    static int made;
+    void OnDestroy() override {
+        ++made;
+        GetWorld().CreateGameObject("made in teardown")->AddComponent<Spawner>();
+    }
+};
+int Spawner::made = 0;
+}  // namespace
+
+TEST_F(LifecycleTest, ObjectsMadeDuringTeardownGoWithTheWorld) {
+    // Every teardown makes a new object: the passes are bounded and an error line says so.
+    TestSupport::LogCapture capture;
+    Spawner::made = 0;
+    world.CreateGameObject("S")->AddComponent<Spawner>();
+    world.Shutdown();
+    EXPECT_GT(Spawner::made, 1) << "the object made in teardown was torn down too";
+    EXPECT_EQ(world.Find("made in teardown"), nullptr);
+    EXPECT_EQ(capture.Errors().size(), 1u);
 }
