@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -9,7 +10,27 @@
 
 #include "app/AssetsLocator.h"
 #include "engine/Application.h"
+#include "engine/DataDirectory.h"
 #include "engine/Log.h"
+
+namespace {
+
+// "WIDTHxHEIGHT" in pixels, each 1..16384; "" when it is valid, else what is wrong.
+std::string ParseScreenSize(const std::string& text, int& width, int& height) {
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) {
+        return "\"" + text + "\" is not WIDTHxHEIGHT, e.g. 1080x1920";
+    }
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return text + " is out of range; each side is 1..16384 pixels";
+    width = w;
+    height = h;
+    return "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"roadgame: a portrait road game"};
@@ -18,6 +39,8 @@ int main(int argc, char** argv) {
     uint64_t seed = 0;
     std::string dataDir;
     std::string assets;
+    std::string inputScript;
+    std::string size = "1080x1920";
     int scene = 0;
     float frameTime = 1.0f / 60.0f;
     bool verbose = false;
@@ -27,6 +50,8 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "Folder for the saved profile, logs and analytics");
     cli.add_option("--assets", assets, "Folder holding build.json, scenes, templates and settings");
     cli.add_option("--scene", scene, "Build index of the first scene");
+    cli.add_option("--input", inputScript, "Scripted input for headless runs (lines like \"at 30 tap 540 960\")");
+    cli.add_option("--size", size, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920, portrait)");
     cli.add_option("--frame-time", frameTime, "Length of a headless frame in seconds")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_flag("--verbose", verbose, "Show debug lines");
@@ -47,6 +72,12 @@ int main(int argc, char** argv) {
         std::cerr << "roadgame: --scene: " << scene << " is negative; give a build index\n";
         return 2;
     }
+    int screenWidth = 0;
+    int screenHeight = 0;
+    if (const std::string problem = ParseScreenSize(size, screenWidth, screenHeight); !problem.empty()) {
+        std::cerr << "roadgame: --size: " << problem << "\n";
+        return 2;
+    }
     if (verbose) Engine::Log::SetMinimumSeverity(Engine::LogSeverity::Debug);
 
     Engine::ApplicationOptions options;
@@ -57,8 +88,17 @@ int main(int argc, char** argv) {
     const auto root = LocateAssets(assets, argv[0]);
     if (!root) return 2;
     options.assetsRoot = *root;
-    (void)seed;
-    (void)dataDir;
+    if (cli.count("--seed") > 0) options.seed = seed;
+    if (!dataDir.empty()) {
+        options.dataDirectory = dataDir;
+    } else if (const auto home = Engine::DefaultDataDirectory()) {
+        options.dataDirectory = *home;
+    } else {
+        Engine::Log::Warning("neither XDG_DATA_HOME nor HOME is set: nothing is saved; pass --data-dir DIR");
+    }
+    options.inputScript = inputScript;
+    options.screenWidth = screenWidth;
+    options.screenHeight = screenHeight;
     (void)headless;
 
     Engine::Application application(options);

@@ -19,6 +19,15 @@ struct ApplicationOptions {
     std::filesystem::path assetsRoot;
     /// Build index of the first scene.
     int firstScene = 0;
+    /// Folder of the key-value store; empty keeps the store in memory.
+    std::filesystem::path dataDirectory;
+    /// Seed of the game's random source; nothing = a seed from the clock, printed at debug level.
+    std::optional<uint64_t> seed;
+    /// Scripted input played from the first frame; empty = no input device in headless runs.
+    std::filesystem::path inputScript;
+    /// Screen size in pixels of headless runs (portrait phone by default).
+    int screenWidth = 1080;
+    int screenHeight = 1920;
 };
 
 class Application {
@@ -27,12 +36,16 @@ public:
 
     World& GetWorld() { return world_; }
 
-    /// Loads the build order and the first scene; false (with an error line) when they can't be.
+    /// Sets up the services (key-value store, random seed, input) and loads the build order and
+    /// the first scene; false (with an error line) when one of them can't be.
     bool Start();
-    /// Runs the frames, then the quit calls. Returns the process exit code.
+    /// Runs the frames, then the quit calls, then saves the key-value store. Returns the process
+    /// exit code.
     int Run();
 
 private:
+    bool StartServices();
+
     ApplicationOptions options_;
     World world_;
 };
