@@ -67,6 +67,17 @@ int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
     return SQLITE_OK;
 }
 
+// True for an empty file (a store never written) or one that starts with SQLite's magic string.
+bool HasSqliteHeader(const std::filesystem::path& file) {
+    static constexpr char MAGIC[] = "SQLite format 3";  // 16 bytes with the terminating zero
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return true;  // can't tell; SQLite's own open reports the problem
+    char header[sizeof MAGIC] = {};
+    const size_t read = std::fread(header, 1, sizeof header, in);
+    std::fclose(in);
+    return read == 0 || (read == sizeof header && std::memcmp(header, MAGIC, sizeof MAGIC) == 0);
+}
+
 std::string UtcStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -192,6 +203,12 @@ KeyValueStore::OpenOutcome KeyValueStore::TryOpen(const std::filesystem::path& f
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         reason = "the path exists but is not a regular file";
         return OpenOutcome::Unusable;
+    }
+    if (std::filesystem::exists(status) && !HasSqliteHeader(file)) {
+        // Decided before SQLite opens it: SQLite would treat a "-journal" beside it as hot and
+        // delete it as invalid, and that file belongs with the damaged one.
+        reason = "file is not a database";
+        return OpenOutcome::Damaged;
     }
     const int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
