@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
     std::string assets;
     std::string inputScript;
     std::string size = "1080x1920";
+    std::string screenshot;
+    std::string audioCapture;
     int scene = 0;
     float frameTime = 1.0f / 60.0f;
     bool verbose = false;
@@ -51,7 +53,12 @@ int main(int argc, char** argv) {
     cli.add_option("--assets", assets, "Folder holding build.json, scenes, templates and settings");
     cli.add_option("--scene", scene, "Build index of the first scene");
     cli.add_option("--input", inputScript, "Scripted input for headless runs (lines like \"at 30 tap 540 960\")");
-    cli.add_option("--size", size, "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920, portrait)");
+    cli.add_option("--size", size,
+                   "Screen size in pixels, WIDTHxHEIGHT (default 1080x1920 headless, a 540x960 window otherwise)");
+    cli.add_option("--screenshot", screenshot,
+                   "Render --frames frames (default 1) in a window and write the last one to this PNG file; "
+                   "works without a display under SDL_VIDEODRIVER=offscreen");
+    cli.add_option("--audio-capture", audioCapture, "Write the mixed sound output to this WAV file");
     cli.add_option("--frame-time", frameTime, "Length of a headless frame in seconds")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_flag("--verbose", verbose, "Show debug lines");
@@ -81,7 +88,7 @@ int main(int argc, char** argv) {
     if (verbose) Engine::Log::SetMinimumSeverity(Engine::LogSeverity::Debug);
 
     Engine::ApplicationOptions options;
-    options.headless = true;  // the window joins with the presentation layer
+    options.headless = headless && screenshot.empty();
     if (frames >= 0) options.frames = frames;
     options.frameTime = frameTime;
     options.firstScene = scene;
@@ -99,7 +106,13 @@ int main(int argc, char** argv) {
     options.inputScript = inputScript;
     options.screenWidth = screenWidth;
     options.screenHeight = screenHeight;
-    (void)headless;
+    if (!options.headless && cli.count("--size") == 0) {
+        // A window on a desktop screen: half the phone's size, same portrait shape.
+        options.screenWidth = 540;
+        options.screenHeight = 960;
+    }
+    options.screenshot = screenshot;
+    options.audioCapture = audioCapture;
 
     Engine::Application application(options);
     if (!application.Start()) return 1;

@@ -28,6 +28,11 @@ struct ApplicationOptions {
     /// Screen size in pixels of headless runs (portrait phone by default).
     int screenWidth = 1080;
     int screenHeight = 1920;
+    /// Window runs: write the last frame as a PNG here (works with SDL_VIDEODRIVER=offscreen).
+    /// Such runs use the fixed frame time and do not wait for the target frame rate.
+    std::filesystem::path screenshot;
+    /// Write the mixed sound output to this WAV file.
+    std::filesystem::path audioCapture;
 };
 
 class Application {
@@ -45,9 +50,15 @@ public:
 
 private:
     bool StartServices();
+    /// Window (or headless screen), renderer, UI event system and sound.
+    bool StartPresentation(class InputSystem& input);
+    /// Sleeps what is left of the frame to hold the target frame rate.
+    void HoldFrameRate(double frameStartSeconds) const;
 
     ApplicationOptions options_;
     World world_;
+    class SdlWindowBackend* window_ = nullptr;  // owned by the render system
+    class RenderSystem* render_ = nullptr;
 };
 
 }  // namespace Engine

@@ -1,0 +1,251 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <sndfile.h>
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+
+namespace Engine {
+
+namespace {
+uint32_t deviceNumber = 0;  // 0 = no device open
+uint32_t deviceCounter = 0;
+
+LPALCLOOPBACKOPENDEVICESOFT loopbackOpen = nullptr;
+LPALCISRENDERFORMATSUPPORTEDSOFT loopbackSupported = nullptr;
+LPALCRENDERSAMPLESSOFT loopbackRender = nullptr;
+}  // namespace
+
+uint32_t AudioSystem::DeviceNumber() { return deviceNumber; }
+
+AudioSystem::AudioSystem(AudioOptions options) : options_(std::move(options)) {
+    options_.maxVoices = std::max(1, options_.maxVoices);
+    if (options_.preferDevice && options_.captureFile.empty()) {
+        if (ALCdevice* device = alcOpenDevice(nullptr)) {
+            device_ = device;
+            context_ = alcCreateContext(device, nullptr);
+            if (!context_) {
+                alcCloseDevice(device);
+                device_ = nullptr;
+            }
+        }
+        if (!context_) Log::Info("audio: no sound device; sounds are mixed to a loopback device and discarded");
+    }
+    if (!context_) OpenLoopback();
+    if (!context_) return;
+    alcMakeContextCurrent(static_cast<ALCcontext*>(context_));
+    deviceNumber = ++deviceCounter;
+    // Distances are applied by this system (linear fade to maxDistance), not by OpenAL.
+    alDistanceModel(AL_NONE);
+    voices_.resize(static_cast<size_t>(options_.maxVoices));
+    owners_.assign(voices_.size(), nullptr);
+    alGenSources(static_cast<ALsizei>(voices_.size()), voices_.data());
+    for (uint32_t voice : voices_) alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
+    if (alGetError() != AL_NO_ERROR) Log::Warning("audio: could not make all " + std::to_string(voices_.size()) + " voices");
+
+    if (!options_.captureFile.empty() && loopback_) {
+        SF_INFO info{};
+        info.samplerate = options_.sampleRate;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        capture_ = sf_open(options_.captureFile.c_str(), SFM_WRITE, &info);
+        if (!capture_) {
+            Log::Error("--audio-capture: can't write " + options_.captureFile.string() + ": " + sf_strerror(nullptr));
+        }
+    }
+}
+
+void AudioSystem::OpenLoopback() {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        Log::Warning("audio: OpenAL has no loopback device; the game runs without sound");
+        return;
+    }
+    loopbackOpen = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    loopbackSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    loopbackRender = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!loopbackOpen || !loopbackRender) return;
+    ALCdevice* device = loopbackOpen(nullptr);
+    if (!device) {
+        Log::Warning("audio: the loopback device does not open; the game runs without sound");
+        return;
+    }
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY, options_.sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context) {
+        alcCloseDevice(device);
+        Log::Warning("audio: the loopback device refuses stereo float output; the game runs without sound");
+        return;
+    }
+    device_ = device;
+    context_ = context;
+    loopback_ = true;
+}
+
+AudioSystem::~AudioSystem() {
+    if (capture_) sf_close(static_cast<SNDFILE*>(capture_));
+    if (!context_) return;
+    for (AudioSource* owner : owners_) {
+        if (owner) {
+            owner->voice = -1;
+            owner->playing_ = false;
+        }
+    }
+    alDeleteSources(static_cast<ALsizei>(voices_.size()), voices_.data());
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(context_));
+    alcCloseDevice(static_cast<ALCdevice*>(device_));
+    deviceNumber = 0;
+}
+
+bool AudioSystem::StartVoice(AudioSource& source) {
+    if (!context_) return false;
+    AudioClip* clip = source.GetClip();
+    const uint32_t buffer = clip ? clip->Buffer() : 0;
+    if (buffer == 0) return false;
+    int slot = -1;
+    for (size_t i = 0; i < owners_.size(); ++i) {
+        if (!owners_[i]) {
+            slot = static_cast<int>(i);
+            break;
+        }
+    }
+    if (slot < 0) {
+        // All voices busy: take the one of the least important sound (the oldest among equals),
+        // if it is less important than the new one.
+        int worst = 0;
+        for (size_t i = 1; i < owners_.size(); ++i) {
+            const AudioSource* a = owners_[i];
+            const AudioSource* b = owners_[static_cast<size_t>(worst)];
+            if (a->priority > b->priority || (a->priority == b->priority && a->playOrder_ < b->playOrder_)) {
+                worst = static_cast<int>(i);
+            }
+        }
+        AudioSource* victim = owners_[static_cast<size_t>(worst)];
+        if (victim->priority <= source.priority) return false;
+        StopVoice(*victim);
+        slot = worst;
+    }
+    const uint32_t voice = voices_[static_cast<size_t>(slot)];
+    owners_[static_cast<size_t>(slot)] = &source;
+    source.voice = slot;
+    source.playing_ = true;
+    source.playOrder_ = ++playCounter_;
+    alSourceStop(voice);
+    alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
+    Apply(source);
+    alSourcef(voice, AL_SEC_OFFSET, std::min(source.startOffset_, clip->Length()));
+    alSourcePlay(voice);
+    return true;
+}
+
+void AudioSystem::StopVoice(AudioSource& source) {
+    if (source.voice >= 0 && static_cast<size_t>(source.voice) < owners_.size() &&
+        owners_[static_cast<size_t>(source.voice)] == &source) {
+        const uint32_t voice = voices_[static_cast<size_t>(source.voice)];
+        alSourceStop(voice);
+        alSourcei(voice, AL_BUFFER, 0);
+        owners_[static_cast<size_t>(source.voice)] = nullptr;
+    }
+    source.voice = -1;
+    source.playing_ = false;
+}
+
+float AudioSystem::VoiceTime(const AudioSource& source) const {
+    if (source.voice < 0) return 0.0f;
+    float seconds = 0.0f;
+    alGetSourcef(voices_[static_cast<size_t>(source.voice)], AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+void AudioSystem::SetVoiceTime(AudioSource& source, float seconds) {
+    if (source.voice >= 0) alSourcef(voices_[static_cast<size_t>(source.voice)], AL_SEC_OFFSET, seconds);
+}
+
+void AudioSystem::UpdateListener(World& world) {
+    Transform* listener = nullptr;
+    if (auto* component = world.FindObjectOfType<AudioListener>()) {
+        listener = &component->transform();
+    } else if (Camera* camera = Camera::Main()) {
+        listener = &camera->transform();
+    }
+    if (listener) {
+        listenerPosition_ = listener->Position();
+        listenerRotation_ = listener->Rotation();
+    } else {
+        listenerPosition_ = Vector3(0.0f);
+        listenerRotation_ = Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+void AudioSystem::Apply(AudioSource& source) {
+    const uint32_t voice = voices_[static_cast<size_t>(source.voice)];
+    const float blend = Mathf::Clamp01(source.spatialBlend);
+    // Direction in the listener's axes; OpenAL's listener looks down -Z, ours down +Z.
+    const Vector3 offset = glm::inverse(listenerRotation_) * (source.transform().Position() - listenerPosition_);
+    const float distance = glm::length(offset);
+    const Vector3 direction = distance > 1e-4f ? offset / distance : Vector3(0, 0, 1);
+    const Vector3 heading = Normalized(glm::mix(Vector3(0, 0, 1), direction, blend));
+    const Vector3 alPosition = glm::length(heading) > 0.0f ? heading : Vector3(0, 0, 1);
+    alSource3f(voice, AL_POSITION, alPosition.x, alPosition.y, -alPosition.z);
+    const float gain3d = source.DistanceGain(distance);
+    const float gain = source.mute ? 0.0f : source.volume * masterVolume * Mathf::LerpUnclamped(1.0f, gain3d, blend);
+    alSourcef(voice, AL_GAIN, std::max(0.0f, gain));
+    alSourcef(voice, AL_PITCH, std::clamp(source.pitch, 0.01f, 4.0f));
+    alSourcei(voice, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
+}
+
+void AudioSystem::UpdateSources(World& world) {
+    if (!context_) return;
+    UpdateListener(world);
+    for (size_t i = 0; i < owners_.size(); ++i) {
+        AudioSource* source = owners_[i];
+        if (!source) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(voices_[i], AL_SOURCE_STATE, &state);
+        if (state == AL_STOPPED) {
+            StopVoice(*source);
+            source->startOffset_ = 0.0f;
+            continue;
+        }
+        Apply(*source);
+    }
+}
+
+void AudioSystem::RenderSamples(int frames, std::vector<float>& out) {
+    out.assign(static_cast<size_t>(std::max(frames, 0)) * 2, 0.0f);
+    if (!loopback_ || frames <= 0) return;
+    loopbackRender(static_cast<ALCdevice*>(device_), out.data(), frames);
+}
+
+void AudioSystem::OnFrameEnd(World& world) {
+    if (!context_) return;
+    UpdateSources(world);
+    if (!loopback_) return;
+    // Mix as much sound as the frame lasted (real time), carrying the fraction to the next frame.
+    pendingFrames_ += static_cast<double>(world.Time().unscaledDeltaTime) * options_.sampleRate;
+    const int frames = static_cast<int>(pendingFrames_);
+    pendingFrames_ -= frames;
+    if (frames <= 0) return;
+    if (scratch_.size() < static_cast<size_t>(frames) * 2) scratch_.resize(static_cast<size_t>(frames) * 2);
+    loopbackRender(static_cast<ALCdevice*>(device_), scratch_.data(), frames);
+    if (capture_) sf_writef_float(static_cast<SNDFILE*>(capture_), scratch_.data(), frames);
+}
+
+void AudioSystem::OnShutdown(World&) {
+    for (size_t i = 0; i < owners_.size(); ++i) {
+        if (owners_[i]) StopVoice(*owners_[i]);
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,43 @@
+#pragma once
+// Draws a mesh with a material at its object's placement while it is active and enabled.
+// The mesh is a built-in shape named in `mesh` ("Box", "Cylinder", …) or one set in code.
+
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace Engine {
+
+class MeshRenderer : public Component {
+public:
+    /// Built-in mesh name; ignored once SetMesh gave a mesh.
+    std::string mesh = "Box";
+    Material material;
+    /// Drawn into the shadow map when hard shadows are on.
+    bool castShadows = true;
+
+    void Reflect(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnValidate() override;
+
+    /// Replaces the mesh (shared; the renderer keeps it alive).
+    void SetMesh(std::shared_ptr<Mesh> custom) {
+        meshData_ = std::move(custom);
+        custom_ = meshData_ != nullptr;
+    }
+    /// The mesh drawn: the one set in code, else the built-in named by `mesh`.
+    Mesh* GetMesh();
+
+    int registrySlot = -1;
+
+private:
+    std::shared_ptr<Mesh> meshData_;
+    std::string resolvedName_;
+    bool custom_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,156 @@
+#pragma once
+// Draws the world each frame: every enabled camera (by depth) with the mesh renderers, blob
+// shadows and camera-facing sprites of active objects on its layers, then the UI canvases on
+// top. Components add themselves while active and enabled, so nothing of the scene graph is
+// walked or copied to find what to draw.
+//
+// The back end decides where frames go: a window (or the offscreen driver) with GL, or the
+// headless back end, where nothing is drawn but the screen size still holds.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/EngineSystem.h"
+#include "engine/Math.h"
+#include "engine/Reflection.h"
+#include "engine/render/IRenderBackend.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace Engine {
+
+class BlobShadow;
+class Camera;
+class Light;
+class MeshRenderer;
+class SpriteRenderer;
+class Texture;
+class World;
+
+/// A rectangle of pixels, origin bottom-left.
+struct ViewportRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+enum class ShadowQuality { Disable, Blob, HardShadows };
+
+template <>
+struct EnumNames<ShadowQuality> {
+    static constexpr std::array<std::pair<ShadowQuality, const char*>, 3> values{
+        {{ShadowQuality::Disable, "Disable"}, {ShadowQuality::Blob, "Blob"}, {ShadowQuality::HardShadows, "HardShadows"}}};
+};
+
+/// A named quality level: what it switches is the shadow form and the shadow map size.
+struct QualityLevel {
+    std::string name;
+    ShadowQuality shadows = ShadowQuality::Blob;
+    int shadowMapSize = 1024;
+};
+
+/// A frame read back from the GPU: RGBA8, top row first.
+struct RenderImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    /// Pixel at (x, y) with y counted from the top row.
+    Color Pixel(int x, int y) const;
+    /// Writes a PNG; false (after an error line naming the file) on failure.
+    bool SavePng(const std::filesystem::path& file) const;
+};
+
+class RenderSystem final : public EngineSystem {
+public:
+    explicit RenderSystem(std::unique_ptr<IRenderBackend> backend);
+    ~RenderSystem() override;
+
+    IRenderBackend& Backend() { return *backend_; }
+
+    /// Part of the window the game draws into: the largest area of the design aspect (9:16),
+    /// centred, with black bars beside or above it; the whole window when letterboxing is off.
+    ViewportRect GameViewport() const;
+    float designAspect = 9.0f / 16.0f;
+    bool letterbox = true;
+
+    // --- Settings ------------------------------------------------------------------------------
+    /// "Low" (no shadows), "Medium" (blob shadows), "High" (shadow map).
+    static const std::vector<QualityLevel>& QualityLevels();
+    int GetQualityLevel() const { return qualityLevel_; }
+    /// Switches the level and with it the shadow form; out-of-range indices are clamped.
+    void SetQualityLevel(int index);
+    ShadowQuality Shadows() const { return shadows_; }
+    void SetShadows(ShadowQuality shadows) { shadows_ = shadows; }
+    /// Frames per second the application loop holds; 0 or less = as fast as possible.
+    int targetFrameRate = 60;
+    bool Vsync() const { return vsync_; }
+    void SetVsync(bool on);
+    /// Window size in pixels and full-screen mode.
+    void SetResolution(int width, int height, bool fullscreen);
+
+    // --- Frames --------------------------------------------------------------------------------
+    /// Reads the next drawn frame back (before it is shown); Capture() holds it afterwards.
+    void RequestCapture() { captureRequested_ = true; }
+    /// The last frame read back, or nullptr.
+    const RenderImage* Capture() const { return capture_.width > 0 ? &capture_ : nullptr; }
+    /// Draw calls issued in the last frame (scene and UI).
+    int DrawCalls() const { return drawCalls_; }
+
+    /// Draws the frame: cameras, then the UI. Called by the frame loop in its render phase.
+    void OnRender(World& world) override;
+    void OnShutdown(World& world) override;
+
+    // --- Registration (components call these from OnEnable/OnDisable) ---------------------------
+    void Add(Camera* camera);
+    void Remove(Camera* camera);
+    void Add(MeshRenderer* renderer);
+    void Remove(MeshRenderer* renderer);
+    void Add(Light* light);
+    void Remove(Light* light);
+    void Add(SpriteRenderer* sprite);
+    void Remove(SpriteRenderer* sprite);
+    void Add(BlobShadow* shadow);
+    void Remove(BlobShadow* shadow);
+
+    /// Enabled camera tagged "MainCamera", else the first; nullptr when there is none.
+    Camera* MainCamera() const;
+    size_t RendererCount() const { return renderers_.size(); }
+
+private:
+    struct Gl;
+
+    void EnsureGl();
+    void DrawCamera(World& world, Camera& camera, const ViewportRect& viewport);
+    void DrawShadowMap(Camera& camera, const Light* light);
+    void DrawUi(World& world, const ViewportRect& viewport);
+    Texture* ResolveTexture(World& world, struct Material& material);
+
+    std::unique_ptr<IRenderBackend> backend_;
+    std::unique_ptr<Gl> gl_;
+    std::vector<Camera*> cameras_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Light*> lights_;
+    std::vector<SpriteRenderer*> sprites_;
+    std::vector<BlobShadow*> blobs_;
+    // Per-frame scratch lists, kept to avoid allocating every frame.
+    std::vector<Camera*> cameraOrder_;
+    std::vector<std::pair<float, MeshRenderer*>> transparent_;
+    std::vector<std::pair<float, SpriteRenderer*>> sortedSprites_;
+    UiDrawList uiList_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textureCache_;
+
+    int qualityLevel_ = 1;
+    ShadowQuality shadows_ = ShadowQuality::Blob;
+    bool vsync_ = true;
+    bool captureRequested_ = false;
+    RenderImage capture_;
+    int drawCalls_ = 0;
+};
+
+}  // namespace Engine

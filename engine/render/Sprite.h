@@ -1,0 +1,41 @@
+#pragma once
+// A named image: a rectangle of a texture. Sprites are found by name in the SpriteRegistry;
+// "money", "strawberry", "white", "circle" and "soft" are drawn by the engine itself.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/Math.h"
+#include "engine/render/Texture.h"
+
+namespace Engine {
+
+struct Sprite {
+    std::shared_ptr<Texture> texture;
+    /// Texture coordinates of the rectangle (0..1, v = 0 at the top row).
+    Vector2 uvMin{0.0f};
+    Vector2 uvMax{1.0f};
+    /// Width / height of the image.
+    float aspect = 1.0f;
+};
+
+class SpriteRegistry {
+public:
+    /// The process-wide registry, holding the built-in sprites from the start.
+    static SpriteRegistry& Instance();
+
+    /// Adds or replaces a sprite.
+    void Register(const std::string& name, const Sprite& sprite);
+    /// Loads a PNG as a sprite; false (after an error line) when the file can't be read.
+    bool RegisterFile(const std::string& name, const std::string& path);
+    /// The sprite, or nullptr when no sprite has that name.
+    const Sprite* Find(std::string_view name) const;
+
+private:
+    SpriteRegistry();
+    std::unordered_map<std::string, Sprite> sprites_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,55 @@
+#pragma once
+// A font rendered once into a glyph atlas (one texture), with the metrics needed to lay text
+// out. The default font is DejaVu Sans; the atlas is built on first use and never per frame.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/Math.h"
+#include "engine/render/Texture.h"
+
+namespace Engine {
+
+struct Glyph {
+    /// Pen advance in atlas pixels.
+    float advance = 0.0f;
+    /// Cell size in atlas pixels; the cell's top edge is at the font's ascent above the baseline.
+    float width = 0.0f;
+    float height = 0.0f;
+    /// Texture coordinates of the cell (v = 0 at the top row).
+    Vector2 uvMin{0.0f};
+    Vector2 uvMax{0.0f};
+};
+
+class Font {
+public:
+    /// The shared default font; nullptr (after one error line) when the font file can't be read.
+    static Font* Default();
+
+    /// Builds the atlas from a TrueType file at `pixelSize`; Ok() tells whether it worked.
+    Font(const std::string& file, int pixelSize);
+
+    bool Ok() const { return atlas_ != nullptr; }
+    /// Glyph of a code point; the glyph of '?' for characters the atlas lacks.
+    const Glyph& Get(uint32_t codepoint) const;
+    /// Atlas pixel size the metrics are measured in.
+    float PixelSize() const { return static_cast<float>(pixelSize_); }
+    /// Distances above and below the baseline, and the advance between lines, in atlas pixels.
+    float Ascent() const { return ascent_; }
+    float Descent() const { return descent_; }
+    float LineSkip() const { return lineSkip_; }
+    Texture* Atlas() const { return atlas_.get(); }
+
+private:
+    int pixelSize_;
+    float ascent_ = 0.0f;
+    float descent_ = 0.0f;
+    float lineSkip_ = 0.0f;
+    std::shared_ptr<Texture> atlas_;
+    std::unordered_map<uint32_t, Glyph> glyphs_;
+    Glyph fallback_;
+};
+
+}  // namespace Engine

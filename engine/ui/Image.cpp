@@ -1,0 +1,109 @@
+#include "engine/ui/Image.h"
+
+#include <cmath>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
+#include "engine/Reflection.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace Engine {
+
+ENGINE_REGISTER_COMPONENT(Image);
+
+void Graphic::Reflect(FieldVisitor& v) {
+    v("color", color);
+    v("raycastTarget", raycastTarget);
+}
+
+void Image::Reflect(FieldVisitor& v) {
+    Graphic::Reflect(v);
+    v("sprite", sprite);
+    v("fillMethod", fillMethod);
+    v("fillAmount", fillAmount);
+    v("fillReversed", fillReversed);
+    v("preserveAspect", preserveAspect);
+}
+
+void Image::OnValidate() {
+    fillAmount = Mathf::Clamp01(fillAmount);
+    if (!sprite.empty() && !SpriteRegistry::Instance().Find(sprite)) {
+        Log::Error("Image on '" + gameObject()->Name() + "': no sprite named \"" + sprite + "\"");
+    }
+}
+
+const Sprite* Image::Resolve() {
+    if (resolvedName_ != sprite) {
+        resolved_ = sprite.empty() ? nullptr : SpriteRegistry::Instance().Find(sprite);
+        resolvedName_ = sprite;
+    }
+    return resolved_;
+}
+
+void Image::Populate(UiDrawList& list, const UiRect& localRect, const UiMapping& mapping, float alpha) {
+    const Sprite* image = Resolve();
+    UiRect rect = mapping.Apply(localRect);
+    if (preserveAspect && image && rect.height > 0) {
+        const float aspect = image->aspect, boxAspect = rect.width / rect.height;
+        if (boxAspect > aspect) {
+            const float w = rect.height * aspect;
+            rect.x += (rect.width - w) * 0.5f;
+            rect.width = w;
+        } else {
+            const float h = rect.width / aspect;
+            rect.y += (rect.height - h) * 0.5f;
+            rect.height = h;
+        }
+    }
+    Color tint = color;
+    tint.a *= alpha;
+    Texture* texture = image ? image->texture.get() : nullptr;
+    // Sprite v runs from the top row down; screen y runs up.
+    const Vector2 uvBottomLeft = image ? Vector2(image->uvMin.x, image->uvMax.y) : Vector2(0, 0);
+    const Vector2 uvTopRight = image ? Vector2(image->uvMax.x, image->uvMin.y) : Vector2(1, 1);
+    const float amount = fillMethod == FillMethod::None ? 1.0f : Mathf::Clamp01(fillAmount);
+    if (amount <= 0.0f) return;
+
+    auto point = [&](float u, float v) {
+        return UiVertex{{rect.x + rect.width * u, rect.y + rect.height * v},
+                        {Mathf::LerpUnclamped(uvBottomLeft.x, uvTopRight.x, u),
+                         Mathf::LerpUnclamped(uvBottomLeft.y, uvTopRight.y, v)},
+                        tint};
+    };
+    auto quad = [&](float u0, float v0, float u1, float v1) {
+        const UiVertex a = point(u0, v0), b = point(u1, v0), c = point(u1, v1), d = point(u0, v1);
+        list.AddTriangle(texture, a, b, c);
+        list.AddTriangle(texture, a, c, d);
+    };
+    switch (fillMethod) {
+        case FillMethod::None: quad(0, 0, 1, 1); return;
+        case FillMethod::Horizontal:
+            fillReversed ? quad(1 - amount, 0, 1, 1) : quad(0, 0, amount, 1);
+            return;
+        case FillMethod::Vertical:
+            fillReversed ? quad(0, 1 - amount, 1, 1) : quad(0, 0, 1, amount);
+            return;
+        case FillMethod::Radial360: {
+            // A fan from the centre, starting at the top, clockwise (or counter-clockwise),
+            // with the outer points on the rectangle's edge.
+            constexpr int kSegments = 32;
+            const float sweep = amount * 2.0f * Mathf::PI;
+            const int steps = std::max(1, static_cast<int>(std::ceil(amount * kSegments)));
+            auto edge = [&](float angle) {
+                const float dx = std::sin(angle) * (fillReversed ? -1.0f : 1.0f), dy = std::cos(angle);
+                const float reach = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+                return point(0.5f + dx * reach, 0.5f + dy * reach);
+            };
+            const UiVertex centre = point(0.5f, 0.5f);
+            for (int i = 0; i < steps; ++i) {
+                const float a0 = sweep * static_cast<float>(i) / static_cast<float>(steps);
+                const float a1 = sweep * static_cast<float>(i + 1) / static_cast<float>(steps);
+                list.AddTriangle(texture, centre, edge(a0), edge(a1));
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace Engine

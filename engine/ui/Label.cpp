@@ -1,0 +1,208 @@
+#include "engine/ui/Label.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
+#include "engine/Reflection.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace Engine {
+
+ENGINE_REGISTER_COMPONENT(Label);
+
+void Label::Reflect(FieldVisitor& v) {
+    Graphic::Reflect(v);
+    v("text", text_);
+    v("fontSize", fontSize);
+    v("alignment", alignment);
+    v("wordWrap", wordWrap);
+    v("autoSize", autoSize);
+    v("fontSizeMin", fontSizeMin);
+    v("fontSizeMax", fontSizeMax);
+    v("lineSpacing", lineSpacing);
+    // A read may have replaced the text.
+    dirty_ = true;
+}
+
+void Label::OnValidate() {
+    if (autoSize && fontSizeMin > fontSizeMax) {
+        Log::Error("Label on '" + gameObject()->Name() + "': fontSizeMin " + std::to_string(fontSizeMin) +
+                   " is above fontSizeMax " + std::to_string(fontSizeMax) + "; swapped");
+        std::swap(fontSizeMin, fontSizeMax);
+    }
+}
+
+void Label::SetText(std::string text) {
+    if (text == text_ && !elements_.empty()) return;
+    text_ = std::move(text);
+    dirty_ = true;
+}
+
+float Label::Layout(float width, float height) {
+    if (dirty_) elements_ = RichText::Parse(text_);
+    const bool same = !dirty_ && width == builtWidth_ && height == builtHeight_ &&
+                      (autoSize ? builtAutoSize_ : builtFontSize_ == fontSize);
+    if (same) return usedSize_;
+    dirty_ = false;
+    builtWidth_ = width;
+    builtHeight_ = height;
+    builtFontSize_ = fontSize;
+    builtAutoSize_ = autoSize;
+    if (!autoSize) {
+        Build(fontSize, width, height);
+        usedSize_ = fontSize;
+        return usedSize_;
+    }
+    // Largest whole size that fits; the smallest when none does.
+    int low = static_cast<int>(std::ceil(fontSizeMin)), high = static_cast<int>(std::floor(fontSizeMax));
+    int best = low;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        if (Build(static_cast<float>(mid), width, height)) {
+            best = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    Build(static_cast<float>(best), width, height);
+    usedSize_ = static_cast<float>(best);
+    return usedSize_;
+}
+
+bool Label::Build(float size, float width, float height) {
+    quads_.clear();
+    lineWidths_.clear();
+    Font* font = Font::Default();
+    if (!font || size <= 0.0f) {
+        textSize_ = {0, 0};
+        lineCount_ = 0;
+        return true;
+    }
+    const float scale = size / font->PixelSize();
+    const float ascent = font->Ascent() * scale, descent = font->Descent() * scale;
+    const float lineHeight = font->LineSkip() * scale + lineSpacing;
+    const float spriteHeight = (font->Ascent() + font->Descent()) * scale * 0.85f;
+
+    struct Item {
+        const RichTextElement* element;
+        float advance;
+    };
+    std::vector<std::vector<Item>> lines(1);
+    std::vector<Item> word;
+    float lineWidth = 0.0f, wordWidth = 0.0f;
+    bool fits = true;
+    auto flushWord = [&] {
+        if (word.empty()) return;
+        if (wordWrap && lineWidth + wordWidth > width && !lines.back().empty()) {
+            // Spaces at the end of the broken line are not carried over.
+            while (!lines.back().empty() && lines.back().back().element->codepoint == ' ') lines.back().pop_back();
+            lines.emplace_back();
+            lineWidth = 0.0f;
+        }
+        lines.back().insert(lines.back().end(), word.begin(), word.end());
+        lineWidth += wordWidth;
+        word.clear();
+        wordWidth = 0.0f;
+    };
+    for (const RichTextElement& e : elements_) {
+        switch (e.kind) {
+            case RichTextElement::Kind::LineBreak:
+                flushWord();
+                lines.emplace_back();
+                lineWidth = 0.0f;
+                break;
+            case RichTextElement::Kind::Sprite: {
+                const Sprite* sprite = SpriteRegistry::Instance().Find(e.sprite);
+                const float advance = spriteHeight * (sprite ? sprite->aspect : 1.0f) + size * 0.08f;
+                word.push_back({&e, advance});
+                wordWidth += advance;
+                break;
+            }
+            case RichTextElement::Kind::Character: {
+                const float advance = font->Get(e.codepoint).advance * scale;
+                if (e.codepoint == ' ') {
+                    flushWord();
+                    lines.back().push_back({&e, advance});
+                    lineWidth += advance;
+                } else {
+                    word.push_back({&e, advance});
+                    wordWidth += advance;
+                }
+                break;
+            }
+        }
+    }
+    flushWord();
+
+    // Line widths without trailing spaces, for alignment and overflow.
+    float widest = 0.0f;
+    for (const auto& line : lines) {
+        float w = 0.0f, trailing = 0.0f;
+        for (const Item& item : line) {
+            w += item.advance;
+            trailing = item.element->codepoint == ' ' ? trailing + item.advance : 0.0f;
+        }
+        lineWidths_.push_back(w - trailing);
+        widest = std::max(widest, w - trailing);
+    }
+    const float blockHeight = static_cast<float>(lines.size()) * lineHeight - lineSpacing;
+    if (widest > width + 0.01f || blockHeight > height + 0.01f) fits = false;
+    textSize_ = {widest, blockHeight};
+    lineCount_ = static_cast<int>(lines.size());
+
+    const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+    float top = height;
+    if (row == 1) top = height - (height - blockHeight) * 0.5f;
+    else if (row == 2) top = blockHeight;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        float x = 0.0f;
+        if (column == 1) x = (width - lineWidths_[l]) * 0.5f;
+        else if (column == 2) x = width - lineWidths_[l];
+        const float baseline = top - static_cast<float>(l) * lineHeight - ascent;
+        for (const Item& item : lines[l]) {
+            const RichTextElement& e = *item.element;
+            if (e.kind == RichTextElement::Kind::Sprite) {
+                if (const Sprite* sprite = SpriteRegistry::Instance().Find(e.sprite)) {
+                    const float w = spriteHeight * sprite->aspect;
+                    const float bottom = baseline - descent * 0.55f;
+                    quads_.push_back({{x + size * 0.04f, bottom},
+                                      {x + size * 0.04f + w, bottom + spriteHeight},
+                                      {sprite->uvMin.x, sprite->uvMax.y},
+                                      {sprite->uvMax.x, sprite->uvMin.y},
+                                      e.color,
+                                      sprite->texture.get()});
+                }
+            } else if (e.codepoint != ' ') {
+                const Glyph& g = font->Get(e.codepoint);
+                if (g.width > 0.0f) {
+                    const float glyphTop = baseline + ascent;
+                    quads_.push_back({{x, glyphTop - g.height * scale},
+                                      {x + g.width * scale, glyphTop},
+                                      {g.uvMin.x, g.uvMax.y},
+                                      {g.uvMax.x, g.uvMin.y},
+                                      e.color,
+                                      font->Atlas()});
+                }
+            }
+            x += item.advance;
+        }
+    }
+    return fits;
+}
+
+void Label::Populate(UiDrawList& list, const UiRect& rect, const UiMapping& mapping, float alpha) {
+    Layout(rect.width, rect.height);
+    for (const Quad& q : quads_) {
+        Color tint = q.color ? *q.color : color;
+        // Sprites keep their own colours unless a colour tag tints them.
+        if (!q.color && q.texture != Font::Default()->Atlas()) tint = Color(1, 1, 1, color.a);
+        tint.a *= alpha * (q.color ? color.a : 1.0f);
+        const Vector2 a = mapping.Apply(Vector2(rect.x, rect.y) + q.p0);
+        const Vector2 b = mapping.Apply(Vector2(rect.x, rect.y) + q.p1);
+        list.AddQuad(q.texture, a.x, a.y, b.x, b.y, q.uv0, q.uv1, tint);
+    }
+}
+
+}  // namespace Engine

@@ -1,0 +1,91 @@
+#pragma once
+// A rich-text label (see RichText for the tags), laid out inside its rectangle with wrapping,
+// alignment and optional auto-size. Layout is redone only when the text, size or rectangle
+// changes; drawing reuses the cached glyph quads.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/Reflection.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RichText.h"
+
+namespace Engine {
+
+class Font;
+class Texture;
+
+enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+template <>
+struct EnumNames<TextAlignment> {
+    static constexpr std::array<std::pair<TextAlignment, const char*>, 9> values{
+        {{TextAlignment::TopLeft, "TopLeft"}, {TextAlignment::Top, "Top"}, {TextAlignment::TopRight, "TopRight"},
+         {TextAlignment::Left, "Left"}, {TextAlignment::Center, "Center"}, {TextAlignment::Right, "Right"},
+         {TextAlignment::BottomLeft, "BottomLeft"}, {TextAlignment::Bottom, "Bottom"},
+         {TextAlignment::BottomRight, "BottomRight"}}};
+};
+
+class Label : public Graphic {
+public:
+    /// Font size in canvas units (the height of a line is about 1.17 times this).
+    float fontSize = 48.0f;
+    TextAlignment alignment = TextAlignment::Center;
+    /// Wrap lines at spaces to the rectangle's width.
+    bool wordWrap = true;
+    /// Pick the largest size between fontSizeMin and fontSizeMax that fits the rectangle.
+    bool autoSize = false;
+    float fontSizeMin = 18.0f;
+    float fontSizeMax = 72.0f;
+    /// Extra space between lines, in canvas units.
+    float lineSpacing = 0.0f;
+
+    /// Authored fields, with the text as "text".
+    void Reflect(FieldVisitor& v) override;
+    void OnValidate() override;
+    void Populate(UiDrawList& list, const UiRect& rect, const UiMapping& mapping, float alpha) override;
+
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text);
+    /// Fills the placeholders of `format` ("{0:1}" = argument 0 with one decimal) and shows it.
+    template <class... Args>
+    void SetText(std::string_view format, Args... args) {
+        SetText(RichText::Format(format, {static_cast<double>(args)...}));
+    }
+
+    /// Parsed content of the current text.
+    const std::vector<RichTextElement>& Elements() const { return elements_; }
+    /// Lays the text out for a rectangle of `width` × `height` canvas units (done by drawing
+    /// too); returns the font size used (auto-size may pick a smaller one).
+    float Layout(float width, float height);
+    /// Size of the laid-out text block, in canvas units.
+    Vector2 TextSize() const { return textSize_; }
+    int LineCount() const { return lineCount_; }
+
+private:
+    struct Quad {
+        // Bottom-left and top-right corners relative to the rectangle's bottom-left, canvas units.
+        Vector2 p0, p1;
+        Vector2 uv0, uv1;
+        std::optional<Color> color;
+        Texture* texture;
+    };
+
+    // Builds quads at one size; returns false when the text overflows the rectangle.
+    bool Build(float size, float width, float height);
+
+    std::string text_;
+    std::vector<RichTextElement> elements_;
+    std::vector<Quad> quads_;
+    std::vector<float> lineWidths_;
+    Vector2 textSize_{0.0f};
+    int lineCount_ = 0;
+    float usedSize_ = 0.0f;
+    // What the cached quads were built for.
+    bool dirty_ = true;
+    float builtWidth_ = -1.0f, builtHeight_ = -1.0f, builtFontSize_ = -1.0f;
+    bool builtAutoSize_ = false;
+};
+
+}  // namespace Engine
