@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AssetsLocator.h"
+#include "engine/AnalyticsLog.h"
 #include "engine/Application.h"
 #include "engine/DataDirectory.h"
 #include "engine/Log.h"
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
     } else {
         Engine::Log::Warning("neither XDG_DATA_HOME nor HOME is set: nothing is saved; pass --data-dir DIR");
     }
+    // Analytics reports are appended beside the store; without a data directory they are dropped.
+    Engine::AnalyticsLog::Configure(options.dataDirectory);
     options.inputScript = inputScript;
     options.screenWidth = screenWidth;
     options.screenHeight = screenHeight;
