@@ -1,0 +1,42 @@
+#include "events/EventManager.h"
+
+#include "engine/ComponentRegistry.h"
+
+namespace Utilities {
+
+ENGINE_REGISTER_COMPONENT(EventManager);
+
+Engine::Ref<EventManager> EventManager::instance_;
+
+EventManager::EventManager() { instance_ = this; }
+
+GameEvent& EventManager::StartListening(std::string_view eventName, const GameEventHandler& handler) {
+    auto it = eventDictionary_.find(eventName);
+    if (it == eventDictionary_.end()) {
+        it = eventDictionary_.emplace(std::string(eventName), GameEvent(std::string(eventName))).first;
+    }
+    it->second.AddListener(handler);
+    return it->second;
+}
+
+void EventManager::StopListening(std::string_view eventName, const GameEventHandler& handler) {
+    if (GameEvent* entry = GetEvent(eventName)) entry->RemoveListener(handler);
+}
+
+void EventManager::TriggerEvent(std::string_view eventName, GameEventObjects objects) {
+    GameEvent* entry = GetEvent(eventName);
+    if (!entry) return;
+    entry->Objects = std::move(objects);
+    entry->Invoke();
+}
+
+void EventManager::TriggerEvent(std::string_view eventName) {
+    if (GameEvent* entry = GetEvent(eventName)) entry->Invoke();
+}
+
+GameEvent* EventManager::GetEvent(std::string_view eventName) {
+    auto it = eventDictionary_.find(eventName);
+    return it == eventDictionary_.end() ? nullptr : &it->second;
+}
+
+}  // namespace Utilities

@@ -1,0 +1,51 @@
+#pragma once
+// The string-keyed publish/subscribe bus of a scene. Handlers are called synchronously, in the
+// order they subscribed; a raise for a name nobody subscribed to does nothing. Main thread only.
+//
+//   bus->StartListening(Constants::WIN_LEVEL, GameEventHandler::Bind<&Hud::OnWin>(this));
+//   EventManager::Instance()->TriggerEvent(Constants::WIN_LEVEL, {result});
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "events/GameEvent.h"
+
+namespace Utilities {
+
+class EventManager : public Engine::Component {
+public:
+    /// Becomes the bus in use: the most recently constructed one wins.
+    EventManager();
+
+    /// The bus in use, or nullptr when none exists (or the last one was destroyed).
+    static EventManager* Instance() { return instance_.Get(); }
+
+    /// Creates the entry for `eventName` when missing, appends `handler`, returns the entry. The
+    /// entry lives as long as this bus.
+    GameEvent& StartListening(std::string_view eventName, const GameEventHandler& handler);
+    /// Removes every handler equal to `handler` from the entry; nothing when there is no entry.
+    void StopListening(std::string_view eventName, const GameEventHandler& handler);
+    /// With an entry: stores `objects` as its payload and calls its handlers. Without: nothing.
+    void TriggerEvent(std::string_view eventName, GameEventObjects objects);
+    /// With an entry: calls its handlers with the payload of the last raise that carried one.
+    void TriggerEvent(std::string_view eventName);
+    /// The entry, or nullptr when nobody ever subscribed to the name on this bus.
+    GameEvent* GetEvent(std::string_view eventName);
+    /// Number of entries (names ever subscribed to).
+    size_t EventCount() const { return eventDictionary_.size(); }
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
+    static Engine::Ref<EventManager> instance_;
+    // Node-based, so entries keep their address while others are added.
+    std::unordered_map<std::string, GameEvent, NameHash, std::equal_to<>> eventDictionary_;
+};
+
+}  // namespace Utilities

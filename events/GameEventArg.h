@@ -1,0 +1,73 @@
+#pragma once
+// One payload slot of a bus event: nothing, a boxed value (bool, 32-bit int, 32-bit float, 3D
+// vector, text), a weak reference to a scene object or component, or any other copyable record.
+// Readers ask for the type the event table documents for that position; a wrong type, a missing
+// value or a destroyed object reads as nothing.
+
+#include <any>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+
+namespace Utilities {
+
+class GameEventArg {
+public:
+    GameEventArg() = default;
+    GameEventArg(bool value) : value_(value) {}
+    GameEventArg(int32_t value) : value_(value) {}
+    GameEventArg(float value) : value_(value) {}
+    GameEventArg(const Engine::Vector3& value) : value_(value) {}
+    GameEventArg(std::string value) : value_(std::move(value)) {}
+    GameEventArg(const char* value) : value_(std::string(value)) {}
+    /// A weak reference: reads as nothing once the object is destroyed.
+    template <class T>
+        requires std::is_base_of_v<Engine::Object, T>
+    GameEventArg(T* object) : value_(Engine::Ref<Engine::Object>(object)) {}
+    template <class T>
+        requires std::is_base_of_v<Engine::Object, T>
+    GameEventArg(const Engine::Ref<T>& object) : value_(Engine::Ref<Engine::Object>(object.Get())) {}
+
+    /// Any other copyable record (a result container, a collision record).
+    template <class T>
+    static GameEventArg Record(T record) {
+        GameEventArg arg;
+        arg.value_ = std::any(std::move(record));
+        return arg;
+    }
+
+    bool IsEmpty() const { return std::holds_alternative<std::monostate>(value_); }
+
+    /// The boxed value of type T, or nullptr when the slot holds something else.
+    template <class T>
+    const T* Value() const {
+        if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                      std::is_same_v<T, Engine::Vector3> || std::is_same_v<T, std::string>) {
+            return std::get_if<T>(&value_);
+        } else {
+            const std::any* any = std::get_if<std::any>(&value_);
+            return any ? std::any_cast<T>(any) : nullptr;
+        }
+    }
+
+    /// The referenced object as T (dynamic type check), or nullptr when the slot holds no live T.
+    template <class T>
+        requires std::is_base_of_v<Engine::Object, T>
+    T* Object() const {
+        const auto* ref = std::get_if<Engine::Ref<Engine::Object>>(&value_);
+        return ref ? dynamic_cast<T*>(ref->Get()) : nullptr;
+    }
+
+private:
+    std::variant<std::monostate, bool, int32_t, float, Engine::Vector3, std::string, Engine::Ref<Engine::Object>,
+                 std::any>
+        value_;
+};
+
+}  // namespace Utilities
