@@ -1,0 +1,77 @@
+#pragma once
+// Base of everything the level field registers (coins and other pickups). When first updated it
+// registers itself on the bus ("OnNewFielObjectCreate"), when destroyed it leaves the registry
+// ("OnFieldObjectDestroy"). Its sounds (by PlayOn or name) join with the sound catalogue; its
+// flight to the HUD joins with the tweens.
+
+#include <string>
+
+#include "core/IFieldObject.h"
+#include "data/SoundKinds.h"
+#include "engine/Component.h"
+#include "engine/Reflection.h"
+
+class FieldObject : public Engine::Component, public IFieldObject {
+public:
+    std::string caption;
+    /// Stable name for statistics (see saveInfo).
+    std::string identificationName;
+    /// Keep statistics of this object.
+    bool saveInfo = false;
+    float activateRadius = 0.0f;
+    float interactionZone = 2.0f;
+    float heightOverGround = 0.5f;
+    int32_t destroyLimit = 1;
+    bool enableInGame = true;
+    bool isAlive = true;
+    bool playAudioOnActivate = false;
+    bool playAudioOnStart = false;
+    bool playAudioOnInfluence = false;
+    bool playAudioOnDestroy = false;
+    PlayOn activateAudioType = PlayOn::ByName;
+    std::string activateAudioName;
+    PlayOn startAudioType = PlayOn::ByName;
+    std::string startAudioName;
+    PlayOn influenceAudioType = PlayOn::ByName;
+    std::string influenceAudioName;
+    PlayOn destroyAudioType = PlayOn::ByName;
+    std::string destroyAudioName;
+
+    FieldObject* fieldObject() override { return this; }
+    Engine::Transform& GetTransform() override { return transform(); }
+
+    bool IsAlive() const { return isAlive; }
+    /// The object's tag is "Player".
+    bool IsPlayerTag() const;
+    /// Field objects are static.
+    bool Static() const { return true; }
+    /// Squared activation radius, kept at creation.
+    float ActivateRadiusSquared() const { return activateRadiusSquared_; }
+    /// Position when created (for influence tests on stored positions).
+    const Engine::Vector3& ThreadPosition() const { return threadPosition_; }
+
+    /// Activated by another object; plays the activation sound when asked to.
+    virtual void Activate(FieldObject* byObject);
+    /// `obj` came into this object's zone of influence; plays obj's influence sound when asked to.
+    virtual void OnGotObjectInZoneOfInfluence(FieldObject* obj);
+    /// Plays the start sound when playAudioOnStart is set.
+    void OnGameFieldInitializationDone(class GameField* field);
+    /// Plays the start / activation sound at the object.
+    virtual void PlayStartSound();
+    virtual void PlayActivateSound();
+    /// The next frame hands these on to Activate / OnGotObjectInZoneOfInfluence.
+    void SetPendingActivator(FieldObject* activator) { pendingActivator_ = activator; }
+    void SetPendingInfluence(FieldObject* obj) { pendingInfluence_ = obj; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void Reflect(Engine::FieldVisitor& v) override;
+
+private:
+    float activateRadiusSquared_ = 0.0f;
+    Engine::Vector3 threadPosition_{0.0f};
+    Engine::Ref<FieldObject> pendingActivator_;
+    Engine::Ref<FieldObject> pendingInfluence_;
+};

@@ -1,0 +1,301 @@
+#include "core/GameField.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "core/FieldObject.h"
+#include "core/GameManager.h"
+#include "core/ITickable.h"
+#include "core/WayPoint.h"
+#include "data/InternalMember.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Random.h"
+#include "engine/SceneManager.h"
+#include "engine/World.h"
+#include "events/Constants.h"
+#include "events/EventManager.h"
+#include "loggers/Debug.h"
+
+ENGINE_REGISTER_COMPONENT(GameField);
+
+using StorageData::LevelType;
+using Utilities::Constants;
+using Utilities::EventManager;
+using Utilities::GameEvent;
+using Utilities::GameEventHandler;
+
+Engine::Ref<GameField> GameField::instance_;
+std::vector<Engine::Ref<FieldObject>> GameField::fieldObjects;
+bool GameField::gameFieldAlive = true;
+int32_t GameField::unitCounterForName = 0;
+
+namespace {
+
+float HorizontalDistanceSquared(const Engine::Vector3& a, const Engine::Vector3& b) {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+// Direct children first, in order; then each child's subtree by the same rule.
+Engine::GameObject* FindDescendant(Engine::Transform& parent, std::string_view name) {
+    for (int i = 0; i < parent.ChildCount(); ++i) {
+        if (parent.GetChild(i)->gameObject()->Name() == name) return parent.GetChild(i)->gameObject();
+    }
+    for (int i = 0; i < parent.ChildCount(); ++i) {
+        if (Engine::GameObject* found = FindDescendant(*parent.GetChild(i), name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int GameField::GetFieldObjectsCountByCaption(const std::string& caption) {
+    return static_cast<int>(std::count_if(fieldObjects.begin(), fieldObjects.end(), [&](const Engine::Ref<FieldObject>& fo) {
+        return fo && fo->caption == caption;
+    }));
+}
+
+Engine::GameObject* GameField::blotDecalsContainer() const {
+    GameManager* manager = gameManager.Get();
+    return manager ? manager->blotsContainer.Get() : nullptr;
+}
+
+bool GameField::CanEmitFreeUnit() const { return GameManager::Instance() != nullptr; }
+
+void GameField::Awake() {
+    instance_ = this;
+    eventManager_ = EventManager::Instance();
+    if (EventManager* bus = eventManager_.Get()) {
+        bus->StartListening(Constants::ON_NEW_FIELD_OBJECT_CREATE, GameEventHandler::Bind<&GameField::OnNewFieldObjectCreate>(this));
+        bus->StartListening(Constants::ON_FIELD_OBJECT_DESTROY, GameEventHandler::Bind<&GameField::OnFieldObjectDestroy>(this));
+        bus->StartListening(Constants::ON_CHEST_OPEN, GameEventHandler::Bind<&GameField::OnChestOpen>(this));
+        bus->StartListening(Constants::ON_FIELD_OBJECT_TAKE, GameEventHandler::Bind<&GameField::OnFieldObjectTake>(this));
+        bus->StartListening(Constants::ON_NEW_UNIT_CREATE, GameEventHandler::Bind<&GameField::OnNewUnitSpawn>(this));
+    } else {
+        Core::Loggers::Debug::LogError("GameField \"" + gameObject()->Name() +
+                                       "\": no EventManager in the scene; field objects will not be registered");
+    }
+    Engine::GameObject* units = FindDescendant(transform(), "Units");
+    if (!units) units = GetWorld().CreateGameObject("Units");
+    unitContainer = units;
+    // The terrain of the crowd games joins with the terrain kit; Borders stays zero without one.
+}
+
+void GameField::Start() {
+    gameManager = GameManager::Instance();
+    const std::string sceneName = GetWorld().Scenes().ActiveSceneName();
+    InternalMember::prevSceneName = sceneName;
+    if (GameManager* manager = gameManager.Get()) manager->CurrentGameField = this;
+    gameObject()->SetName(sceneName);
+    // Joins with the HUD: UiManager::Instance() shows the bottom panel as showBottomPanel, the
+    // coin panel as viewCoinsPanel, and its coin label shows the manager's coin total.
+    gameFieldAlive = true;
+    StartCoroutine(WaitEndOfFrame());
+    viewPauseButton();
+}
+
+Engine::Coroutine GameField::WaitEndOfFrame() { co_await Engine::EndOfFrame(); }
+
+void GameField::viewPauseButton() {
+    // Joins with the HUD: shows UiManager::Instance()'s pause button when it has one.
+}
+
+void GameField::OnApplicationFocus(bool) {
+    if (type == LevelType::MainMenu || type == LevelType::SkinsMenu || type == LevelType::Home) return;
+    // Joins with the pop-up queue: nothing is raised while PopUpManager::Instance() has an
+    // active pop-up. No pop-up can be open before that queue exists.
+    GameManager* manager = gameManager.Get();
+    if (!manager) manager = GameManager::Instance();
+    if (!manager) return;
+    if (manager->GameState != ::GameState::PlayLevel && manager->GameState != ::GameState::WaitForTouch) return;
+    if (EventManager* bus = eventManager_.Get()) bus->TriggerEvent(Constants::GAME_PAUSE_ON);
+}
+
+void GameField::EndField() {
+    StopAllCoroutines();
+    gameFieldAlive = false;
+    unitCounterForName = 0;
+}
+
+void GameField::UnsubscribeFieldObjects() {
+    if (EventManager* bus = eventManager_.Get()) {
+        bus->StopListening(Constants::ON_NEW_FIELD_OBJECT_CREATE, GameEventHandler::Bind<&GameField::OnNewFieldObjectCreate>(this));
+        bus->StopListening(Constants::ON_FIELD_OBJECT_DESTROY, GameEventHandler::Bind<&GameField::OnFieldObjectDestroy>(this));
+    }
+}
+
+void GameField::OnDestroy() {
+    EndField();
+    if (GameManager* manager = gameManager.Get()) {
+        manager->SetCoinsCount(manager->CoinsCount() + GameManager::collectCoinsOnLevel);
+        if (manager->blotsContainer) PutAllDecalsInPool();
+    }
+    const std::vector<Engine::Ref<FieldObject>> registered = std::move(fieldObjects);
+    fieldObjects.clear();
+    for (const Engine::Ref<FieldObject>& fo : registered) {
+        if (FieldObject* object = fo.Get()) GetWorld().Destroy(object->gameObject());
+    }
+    wayPoints.clear();
+    UnsubscribeFieldObjects();
+    // Joins with the sound emitters: StopAllSounds(false) stops every sound except the music.
+}
+
+void GameField::Clear() {
+    if (!gameManager) return;
+    EndField();
+    if (gameManager->blotsContainer) PutAllDecalsInPool();
+    const std::vector<Engine::Ref<FieldObject>> registered = std::move(fieldObjects);
+    fieldObjects.clear();
+    for (const Engine::Ref<FieldObject>& fo : registered) {
+        if (FieldObject* object = fo.Get()) GetWorld().Destroy(object->gameObject());
+    }
+    // Joins with the tooltips: every tooltip of the scene is hidden at once here.
+    wayPoints.clear();
+    UnsubscribeFieldObjects();
+    if (EventManager* bus = eventManager_.Get()) bus->TriggerEvent(Constants::DESTROYING_GAME_FIELD, {this});
+}
+
+void GameField::InitCameraByGameFieldType(Engine::GameObject* camera) {
+    if (!camera) return;
+    camera->SetActive(useGameFieldCamera);
+    // Clearing to the sky box joins with the camera component of the renderer.
+}
+
+void GameField::UpdateSoundAndMusic(bool) {
+    if (InternalMember::playerInfo && InternalMember::playerInfo->soundsOn) {
+        Core::Loggers::Debug::Log("GameField [UpdateSoundAndMusic] stop musics and sounds");
+    }
+}
+
+void GameField::UpdateMusic(bool updateMusicForce) {
+    // Nothing sets the current level record yet (the road field picks it); without it there is no
+    // music to choose.
+    const StorageData::LevelSettings* level = InternalMember::CurrentLevel();
+    GameManager* manager = gameManager.Get();
+    if (!level || !manager) return;
+    // Joins with the music player: when prevMusic == level->musicSound, updateMusicForce is false
+    // and AudioManager::Instance() is playing, nothing happens. Otherwise the player is stopped and,
+    // with musicOn, plays level->musik (ovverideMusic) or the catalogue's music of musicSound
+    // unless it is a multiple-clip definition.
+    (void)updateMusicForce;
+    manager->prevMusic = level->musicSound;
+}
+
+void GameField::StartAllSounds() {
+    if (GameManager::CanPlaySound()) {
+        for (const Engine::Ref<FieldObject>& fo : fieldObjects) {
+            if (FieldObject* object = fo.Get(); object && object->playAudioOnStart) object->PlayStartSound();
+        }
+    }
+    UpdateSoundAndMusic(false);
+}
+
+void GameField::OnNewFieldObjectCreate(GameEvent& event) {
+    FieldObject* fo = event.At(0).Object<FieldObject>();
+    if (!fo) return;
+    fieldObjects.emplace_back(fo);
+    if (auto* tickable = dynamic_cast<ITickable*>(fo)) tickableObjects.push_back(tickable);
+    unitsCacheInfoDirty = true;
+}
+
+void GameField::OnFieldObjectDestroy(GameEvent& event) {
+    FieldObject* fo = event.At(0).Object<FieldObject>();
+    std::erase_if(fieldObjects, [fo](const Engine::Ref<FieldObject>& entry) { return entry.Get() == fo; });
+    unitsCacheInfoDirty = true;
+}
+
+void GameField::OnFieldObjectTake(GameEvent& event) {
+    FieldObject* fo = event.At(0).Object<FieldObject>();
+    if (!fo) {
+        Core::Loggers::Debug::LogError("fo == null");
+        return;
+    }
+    // Joins with the level statistics: with fo->saveInfo set, its LevelInfo's destructionCount
+    // grows by 1.
+}
+
+void GameField::BuildWayPointLists() {
+    std::vector<WayPoint*> points;
+    for (WayPoint* point : GetWorld().FindObjectsOfType<WayPoint>()) {
+        if (point->type != WayPoint::WayPointType::TrapDestination) points.push_back(point);
+    }
+    if (points.size() < 2) return;
+    wayPoints.clear();
+    for (WayPoint* point : points) {
+        if (point->globalNavigation) wayPoints.emplace_back(point);
+    }
+    if (autoCalculateNearestWayPoints) {
+        float largest = maxNeededDistBetweenPoints * maxNeededDistBetweenPoints;
+        for (WayPoint* point : points) largest = std::max(largest, point->CalculateNearest(points));
+        maxNeededDistBetweenPoints = std::sqrt(largest);
+    }
+    zoneWayPoints.clear();
+    for (const Engine::Ref<WayPoint>& point : wayPoints) {
+        if (point && !point->MovePointsZoneName.empty()) zoneWayPoints[point->MovePointsZoneName].push_back(point);
+    }
+}
+
+WayPoint* GameField::GetNearestWayPoint(const Engine::Vector3& from, const WayPoint* withOut,
+                                        const std::string& zoneName) const {
+    if (wayPoints.empty()) return nullptr;
+    const std::vector<Engine::Ref<WayPoint>>* candidates = &wayPoints;
+    if (!zoneName.empty()) {
+        auto it = zoneWayPoints.find(zoneName);
+        if (it == zoneWayPoints.end()) return nullptr;
+        candidates = &it->second;
+    }
+    WayPoint* best = nullptr;
+    float bestDistance = maxNeededDistBetweenPoints * maxNeededDistBetweenPoints;
+    for (const Engine::Ref<WayPoint>& ref : *candidates) {
+        WayPoint* point = ref.Get();
+        if (!point || point == withOut || !point->IsFree()) continue;
+        const float distance = HorizontalDistanceSquared(from, point->transform().Position());
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = point;
+        }
+    }
+    return best;
+}
+
+std::vector<WayPoint*> GameField::GetPoints(const Engine::Vector3& from, float radius) const {
+    std::vector<WayPoint*> near;
+    for (const Engine::Ref<WayPoint>& ref : wayPoints) {
+        if (WayPoint* point = ref.Get();
+            point && HorizontalDistanceSquared(from, point->transform().Position()) < radius * radius) {
+            near.push_back(point);
+        }
+    }
+    return near;
+}
+
+WayPoint* GameField::GetRandomWayPoint(const Engine::Vector3& from, float radius) const {
+    const std::vector<WayPoint*> near = GetPoints(from, radius);
+    if (near.empty()) {
+        Core::Loggers::Debug::LogError("[GetRandomWayPoint] Can't find point from:(" + std::to_string(from.x) + ", " +
+                                       std::to_string(from.y) + ", " + std::to_string(from.z) +
+                                       ") in radius:" + std::to_string(radius));
+        return nullptr;
+    }
+    return near[static_cast<size_t>(Engine::Random::Range(0, static_cast<int32_t>(near.size())))];
+}
+
+void GameField::Reflect(Engine::FieldVisitor& v) {
+    Component::Reflect(v);
+    // "type" names the component in scene files, so the level kind is authored as "levelType".
+    v("levelType", type);
+    v("playerControlType", playerControlType);
+    v("overrideLevelName", overrideLevelName);
+    v("showBottomPanel", showBottomPanel);
+    v("viewCoinsPanel", viewCoinsPanel);
+    v("viewHud", viewHud);
+    v("useGameFieldCamera", useGameFieldCamera);
+    v("progressStatus", progressStatus);
+    v("levelDoneBy", levelDoneBy);
+    v("destroyWithScalingDuration", destroyWithScalingDuration);
+    v("groundHeight", groundHeight);
+    v("wasInitialized", wasInitialized);
+    v("autoFindTerrainInChildrens", autoFindTerrainInChildrens);
+    v("autoCalculateNearestWayPoints", autoCalculateNearestWayPoints);
+}

@@ -1,0 +1,181 @@
+#pragma once
+// Base component of a playable level: one per level scene. It registers the field objects of the
+// level, raises "Pause" when the application's focus changes during play, becomes the game
+// manager's CurrentGameField when it starts, and on its end hands the level's coins to the total
+// and removes the level's field objects. The road field derives from it.
+//
+// Calls into services that join later are marked "Joins with ...": the HUD (UiManager), pop-ups
+// (PopUpManager), the sound catalogue and music player (Sounds, AudioManager), level statistics
+// (LevelInfo) and decals.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/LevelType.h"
+#include "engine/Component.h"
+#include "engine/Coroutine.h"
+#include "engine/Rect.h"
+#include "engine/Ref.h"
+#include "events/GameEvent.h"
+
+class FieldObject;
+class GameManager;
+class ITickable;
+class WayPoint;
+namespace Utilities {
+class EventManager;
+}
+
+class GameField : public Engine::Component {
+public:
+    enum class ProgressStatus : int32_t { Loading = 0, Start = 1, Leave = 2, Win = 3, Lost = 4 };
+    enum class LevelDoneBy : int32_t {
+        NotContinue = 0, HP = 1, HP_Exterminator = 2, HP_WoodenSpikes = 3, HP_CircularSaw = 4,
+        HP_FlowerPredatorBiteable = 5, HP_FlowerPredatorSpittable = 6, Time = 7, MalukiLowCount = 8, Exit = 9, Cheat = 10
+    };
+    enum class PlayerControlType : int32_t { RunOrAutoRun = 0, RunAndStopOnly = 1, AutoControl = 2, MiniGame = 3 };
+
+    // --- Static state ---
+
+    /// The field created most recently, or nullptr.
+    static GameField* Instance() { return instance_.Get(); }
+    /// The registry of the current level's field objects.
+    static std::vector<Engine::Ref<FieldObject>> fieldObjects;
+    /// True while a field runs; false after one was cleared or destroyed.
+    static bool gameFieldAlive;
+    /// Crowd units number their names with it; 0 after a field ends.
+    static int32_t unitCounterForName;
+    /// Registered objects whose caption equals `caption`.
+    static int GetFieldObjectsCountByCaption(const std::string& caption);
+
+    // --- Authored values ---
+
+    StorageData::LevelType type = StorageData::LevelType::Basic;
+    PlayerControlType playerControlType = PlayerControlType::RunOrAutoRun;
+    std::string overrideLevelName = "default";
+    bool showBottomPanel = false;
+    bool viewCoinsPanel = true;
+    bool viewHud = true;
+    bool useGameFieldCamera = true;
+    ProgressStatus progressStatus = ProgressStatus::Loading;
+    LevelDoneBy levelDoneBy = LevelDoneBy::NotContinue;
+    float destroyWithScalingDuration = -1.0f;
+    float groundHeight = 0.0f;
+    bool wasInitialized = false;
+    bool autoFindTerrainInChildrens = true;
+    bool autoCalculateNearestWayPoints = true;
+
+    // --- Runtime state ---
+
+    /// Registered field objects that want ticks; nothing ticks them here.
+    std::vector<ITickable*> tickableObjects;
+    bool unitsCacheInfoDirty = true;
+    /// The manager, taken at start.
+    Engine::Ref<GameManager> gameManager;
+    /// Parent of created units: a descendant named "Units", or a new root object of that name.
+    Engine::Ref<Engine::GameObject> unitContainer;
+    /// Way-point service (crowd games).
+    std::vector<Engine::Ref<WayPoint>> wayPoints;
+    std::map<std::string, std::vector<Engine::Ref<WayPoint>>> zoneWayPoints;
+    float maxNeededDistBetweenPoints = 0.0f;
+
+    // --- Operations ---
+
+    ProgressStatus Status() const { return progressStatus; }
+    void SetStatus(ProgressStatus status) {
+        if (progressStatus != status) progressStatus = status;
+    }
+    /// The ground rectangle; all zero without a terrain.
+    Engine::Rect Borders() const { return border_; }
+    /// The manager's decal holder, or nullptr.
+    Engine::GameObject* blotDecalsContainer() const;
+    /// True while a game manager exists.
+    bool CanEmitFreeUnit() const;
+
+    /// Shows the HUD's pause button.
+    virtual void viewPauseButton();
+    /// Ends the field without the coin transfer and raises "DestroingGameField" with [the field].
+    virtual void Clear();
+    /// Activates `camera` when useGameFieldCamera is set, deactivates it otherwise.
+    virtual void InitCameraByGameFieldType(Engine::GameObject* camera);
+    virtual void LoadInfoObjects() {}
+    /// Seconds between two periodic navigation updates.
+    virtual float NavigationUpdateInterval() const { return 0.05f; }
+
+    /// Writes a debug line while sound is on; the sounds themselves join with the audio services.
+    void UpdateSoundAndMusic(bool updateMusicForce);
+    /// Starts the current level's music unless it already plays (see the source for the rule).
+    void UpdateMusic(bool updateMusicForce);
+    /// Registered objects that ask for a start sound play it; then UpdateSoundAndMusic(false).
+    void StartAllSounds();
+    /// Every light blot decal goes back into its pool; joins with the decal kit.
+    void PutAllDecalsInPool() {}
+    void GenerateFreeUnits() {}
+    void CheckTotalInteraction(bool) {}
+    void StartThreadCollisionsCalculate() {}
+
+    /// Way-point lists from every WayPoint of the scene that is not a trap destination.
+    void BuildWayPointLists();
+    /// The nearest free point other than `withOut` within maxNeededDistBetweenPoints of `from`,
+    /// among the zone's points (all points for ""); nullptr when none qualifies.
+    WayPoint* GetNearestWayPoint(const Engine::Vector3& from, const WayPoint* withOut, const std::string& zoneName) const;
+    /// Points whose horizontal distance to `from` is below `radius`.
+    std::vector<WayPoint*> GetPoints(const Engine::Vector3& from, float radius) const;
+    /// A uniformly random one of GetPoints; nullptr (one error line) when there is none.
+    WayPoint* GetRandomWayPoint(const Engine::Vector3& from, float radius) const;
+
+    // --- Bus handlers ---
+
+    void OnNewFieldObjectCreate(Utilities::GameEvent& event);
+    void OnFieldObjectDestroy(Utilities::GameEvent& event);
+    void OnChestOpen(Utilities::GameEvent&) {}
+    void OnFieldObjectTake(Utilities::GameEvent& event);
+    void OnNewUnitSpawn(Utilities::GameEvent&) { unitsCacheInfoDirty = true; }
+
+    // --- Lifecycle ---
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnApplicationFocus(bool hasFocus) override;
+    void Reflect(Engine::FieldVisitor& v) override;
+
+private:
+    void EndField();
+    void UnsubscribeFieldObjects();
+    Engine::Coroutine WaitEndOfFrame();
+
+    static Engine::Ref<GameField> instance_;
+    Engine::Ref<Utilities::EventManager> eventManager_;
+    Engine::Rect border_{};
+};
+
+template <>
+struct Engine::EnumNames<GameField::ProgressStatus> {
+    using E = GameField::ProgressStatus;
+    static constexpr std::array<std::pair<E, const char*>, 5> values{
+        {{E::Loading, "Loading"}, {E::Start, "Start"}, {E::Leave, "Leave"}, {E::Win, "Win"}, {E::Lost, "Lost"}}};
+};
+
+template <>
+struct Engine::EnumNames<GameField::LevelDoneBy> {
+    using E = GameField::LevelDoneBy;
+    static constexpr std::array<std::pair<E, const char*>, 11> values{{
+        {E::NotContinue, "NotContinue"}, {E::HP, "HP"}, {E::HP_Exterminator, "HP_Exterminator"},
+        {E::HP_WoodenSpikes, "HP_WoodenSpikes"}, {E::HP_CircularSaw, "HP_CircularSaw"},
+        {E::HP_FlowerPredatorBiteable, "HP_FlowerPredatorBiteable"},
+        {E::HP_FlowerPredatorSpittable, "HP_FlowerPredatorSpittable"}, {E::Time, "Time"},
+        {E::MalukiLowCount, "MalukiLowCount"}, {E::Exit, "Exit"}, {E::Cheat, "Cheat"},
+    }};
+};
+
+template <>
+struct Engine::EnumNames<GameField::PlayerControlType> {
+    using E = GameField::PlayerControlType;
+    static constexpr std::array<std::pair<E, const char*>, 4> values{{
+        {E::RunOrAutoRun, "RunOrAutoRun"}, {E::RunAndStopOnly, "RunAndStopOnly"}, {E::AutoControl, "AutoControl"},
+        {E::MiniGame, "MiniGame"},
+    }};
+};

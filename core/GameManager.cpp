@@ -1,0 +1,306 @@
+#include "core/GameManager.h"
+
+#include <chrono>
+
+#include "core/GameField.h"
+#include "data/InternalMember.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Input.h"
+#include "engine/PlayerPrefs.h"
+#include "engine/Resources.h"
+#include "engine/SceneManager.h"
+#include "engine/World.h"
+#include "events/Constants.h"
+#include "events/EventManager.h"
+#include "loggers/Debug.h"
+#include "services/PublisherAnalytics.h"
+
+ENGINE_REGISTER_COMPONENT(GameManager);
+
+using StorageData::LevelType;
+using Utilities::Constants;
+using Utilities::EventManager;
+using Utilities::GameEvent;
+using Utilities::GameEventHandler;
+
+Engine::Ref<GameManager> GameManager::instance_;
+bool GameManager::IsInit = false;
+int32_t GameManager::collectCoinsOnLevel = 0;
+std::shared_ptr<const StorageData::LevelsSettings> GameManager::levelsSettings_;
+
+namespace {
+
+GameField* CurrentField() {
+    GameManager* manager = GameManager::Instance();
+    return manager ? manager->CurrentGameField.Get() : nullptr;
+}
+
+bool CurrentFieldIs(LevelType type) {
+    GameField* field = CurrentField();
+    return field && field->type == type;
+}
+
+void Raise(std::string_view name, Utilities::GameEventObjects objects) {
+    if (EventManager* bus = EventManager::Instance()) bus->TriggerEvent(name, std::move(objects));
+}
+
+void Raise(std::string_view name) {
+    if (EventManager* bus = EventManager::Instance()) bus->TriggerEvent(name);
+}
+
+}  // namespace
+
+// --- Static members ---
+
+const StorageData::LevelsSettings* GameManager::LevelsSettings() {
+    if (!levelsSettings_) {
+        levelsSettings_ = Engine::Resources::Load<StorageData::LevelsSettings>(
+            std::string(Constants::SCRIPTABLE_OBJECTS) + "/LevelsSettings");
+    }
+    return levelsSettings_.get();
+}
+
+void GameManager::ForgetCachedSettings() { levelsSettings_.reset(); }
+
+void GameManager::CollectCoin(int32_t nominal) {
+    if (CurrentFieldIs(LevelType::Basic) || CurrentFieldIs(LevelType::Bonus)) {
+        collectCoinsOnLevel += nominal;
+        return;
+    }
+    if (GameManager* manager = Instance()) manager->SetCoinsCount(manager->CoinsCount() + nominal);
+}
+
+bool GameManager::CanPlaySound() {
+    return InternalMember::playerInfo && InternalMember::playerInfo->soundsOn && !CurrentFieldIs(LevelType::MainMenu);
+}
+
+bool GameManager::IsMainMenu() { return CurrentFieldIs(LevelType::MainMenu); }
+bool GameManager::IsSkinsMenu() { return CurrentFieldIs(LevelType::SkinsMenu); }
+bool GameManager::IsTutorial() { return CurrentFieldIs(LevelType::Tutorial); }
+
+// --- Instance members ---
+
+void GameManager::SetCoinsCount(int32_t value) {
+    coinsCount = value;
+    if (InternalMember::playerInfo) InternalMember::playerInfo->coinsCount = value;
+    // Joins with the HUD: when UiManager::Instance() exists, its CoinLabel text becomes
+    // std::to_string(value) + "<sprite name=\"money\"> ".
+}
+
+bool GameManager::UnstoppablePlayerMovement() const {
+    const GameField* field = CurrentGameField.Get();
+    return unstoppablePlayerMovement && field && field->playerControlType == GameField::PlayerControlType::RunOrAutoRun;
+}
+
+void GameManager::PutCoinsLevelToLevel() { SetCoinsCount(CoinsCount() + collectCoinsOnLevel); }
+
+std::string GameManager::GetCurrentLevelCaption() const {
+    const GameField* field = CurrentGameField.Get();
+    return field ? field->overrideLevelName : std::string();
+}
+
+void GameManager::RestartGame() {
+    Engine::SceneManager& scenes = GetWorld().Scenes();
+    scenes.LoadScene(scenes.ActiveSceneBuildIndex());
+}
+
+void GameManager::OnLobbyButtonClick() { GetWorld().RequestQuit(); }
+
+void GameManager::OnLoadSceneDone(GameEvent&) {
+    GameState = ::GameState::WaitForTouch;
+    GameField* field = GetWorld().FindObjectOfType<GameField>();
+    if (!field) {
+        Core::Loggers::Debug::LogError("CurrentGameField == null");
+        field = GetWorld().FindObjectOfType<GameField>();
+    }
+    CurrentGameField = field;
+    if (!field) return;
+    // Joins with the level timer: the authored Timer is stopped here.
+}
+
+void GameManager::LoadGameField(GameField*) {
+    // Joins with the level timer: the authored Timer is stopped here.
+}
+
+void GameManager::ClearGame() {
+    GameField* field = CurrentGameField.Get();
+    if (!field) return;
+    if (field->Status() == GameField::ProgressStatus::Start) field->SetStatus(GameField::ProgressStatus::Leave);
+    GetWorld().Destroy(field->gameObject());
+}
+
+void GameManager::OnJoysticDrag(const Engine::Vector2& direction) {
+    GameField* field = CurrentGameField.Get();
+    if (!field) return;
+    const float squaredLength = direction.x * direction.x + direction.y * direction.y;
+    if (GameState != ::GameState::WaitForTouch || squaredLength < 9.9999994e-11f) return;
+    // Joins with the HUD: unless the field is a Tutorial, UiManager::Instance()->ShowHideJoystic(0, true).
+    GameState = ::GameState::PlayLevel;
+    // Joins with the level timer: when InternalMember::CurrentLevel() has completeByTime > 0, the
+    // timer's object is activated and the timer started. No level record is current yet, so
+    // there is no time limit to start.
+}
+
+void GameManager::CheatNextLevel() {
+    if (GameField* field = CurrentGameField.Get()) field->levelDoneBy = GameField::LevelDoneBy::Cheat;
+}
+
+void GameManager::ShowHidePoliceMark(bool show) {
+    if (Engine::GameObject* mark = policeMark.Get()) mark->SetActive(show);
+}
+
+void GameManager::SetPoliceMarkBy(float diff) {
+    Engine::GameObject* player = playerMark.Get();
+    Engine::GameObject* police = policeMark.Get();
+    if (!player || !police) return;
+    policeMarkVec3.x = player->transform().LocalPosition().x + diff;
+    police->transform().SetLocalPosition(policeMarkVec3);
+}
+
+// --- Bus handlers ---
+
+void GameManager::OnReplayButtonClick(GameEvent&) {
+    if (const auto& profile = InternalMember::playerInfo) {
+        PublisherAnalytics::LevelRestart(profile->currentLevel, profile->AttemptNumPassLevel);
+    }
+    RestartGame();
+}
+
+void GameManager::OnPlayNextLevelButtonClick(GameEvent&) {
+    Engine::SceneManager& scenes = GetWorld().Scenes();
+    const int next = scenes.ActiveSceneBuildIndex() + 1;
+    // The boot scene (index 0) is never played again: after the last level comes the first.
+    scenes.LoadScene(next < scenes.SceneCountInBuildSettings() ? next : 1);
+}
+
+void GameManager::OnVolumeButtonClick(GameEvent&) {
+    StorageData::PlayerInfo* profile = InternalMember::playerInfo.get();
+    if (!profile) return;
+    const bool old = profile->soundsOn;
+    Raise("OnVolumeButtonClickSetValue", {!old});
+    // Joins with the music player: AudioManager::Instance()'s object is activated when the new
+    // value is true and deactivated when it is false.
+    profile->soundsOn = !old;
+    profile->Save();
+    GameField* field = CurrentGameField.Get();
+    if (old) {
+        // Joins with the sound emitters: StopAllSounds(true) stops every sound, music included.
+        if (field) field->UpdateSoundAndMusic(false);
+    } else if (field) {
+        field->StartAllSounds();
+    }
+}
+
+void GameManager::OnMusicButtonClick(GameEvent&) {
+    StorageData::PlayerInfo* profile = InternalMember::playerInfo.get();
+    if (!profile) return;
+    const bool old = profile->musicOn;
+    Raise("OnMusicButtonClickSetValue", {!old});
+    // Joins with the music player: its audio source is enabled when the new value is true and
+    // disabled when it is false.
+    profile->musicOn = !old;
+    if (GameField* field = CurrentGameField.Get()) field->UpdateSoundAndMusic(false);
+    profile->Save();
+}
+
+void GameManager::OnPlayLevelButtonClick(GameEvent&) {}
+
+void GameManager::OnPlayerUnitDie(GameEvent&) {}
+
+void GameManager::OnPauseButtonClick(GameEvent&) { Raise(Constants::GAME_PAUSE_ON); }
+
+void GameManager::OnSkipLevelClick(GameEvent&) { Raise(Constants::WIN_LEVEL); }
+
+// --- Lifecycle ---
+
+void GameManager::Awake() {
+    if (GameManager* previous = instance_.Get(); previous && previous != this) GetWorld().Destroy(previous->gameObject());
+    instance_ = this;
+    if (clearSaves) Engine::PlayerPrefs::DeleteAll();
+    if (!InternalMember::playerInfo) InternalMember::LoadData();
+    SetCoinsCount(InternalMember::playerInfo->coinsCount);
+
+    if (EventManager* bus = EventManager::Instance()) {
+        bus->StartListening(Constants::ON_RESTART_LEVEL_BUTTON_CLICK, GameEventHandler::Bind<&GameManager::OnReplayButtonClick>(this));
+        bus->StartListening(Constants::ON_PLAY_NEXT_LEVEL_CLICK, GameEventHandler::Bind<&GameManager::OnPlayNextLevelButtonClick>(this));
+        bus->StartListening(Constants::ON_VOLUME_BUTTON_CLICK, GameEventHandler::Bind<&GameManager::OnVolumeButtonClick>(this));
+        bus->StartListening(Constants::ON_MUSIC_BUTTON_CLICK, GameEventHandler::Bind<&GameManager::OnMusicButtonClick>(this));
+        bus->StartListening(Constants::ON_MAIN_MENU_PLAY_LEVEL_BUTTON_CLICK, GameEventHandler::Bind<&GameManager::OnPlayLevelButtonClick>(this));
+        bus->StartListening(Constants::ON_PLAYER_UNIT_DIE, GameEventHandler::Bind<&GameManager::OnPlayerUnitDie>(this));
+        bus->StartListening(Constants::ON_PAUSE_BUTTON_CLICK, GameEventHandler::Bind<&GameManager::OnPauseButtonClick>(this));
+        bus->StartListening("OnSkipLevelClick", GameEventHandler::Bind<&GameManager::OnSkipLevelClick>(this));
+    } else {
+        Core::Loggers::Debug::LogError("GameManager \"" + gameObject()->Name() +
+                                       "\": no EventManager in the scene; add one so buttons reach the manager");
+    }
+
+    // Joins with the sound emitters: PoolManager::CreateNewPool<Sound>(soundPrefab.Get(), 50,
+    // nullptr, nullptr, 0) makes the 50 pooled sound players here.
+    // Joins with the music player: AudioManager::Instance()'s audio source is enabled when the
+    // profile's soundsOn is set and disabled otherwise.
+
+    if (Engine::GameObject* mark = policeMark.Get()) policeMarkVec3 = mark->transform().LocalPosition();
+}
+
+void GameManager::Update() {
+    if (!CurrentGameField) return;
+    if (Engine::Input::GetMouseButtonDown(0)) {
+        Raise(Constants::ON_TOUCH_BEGAN, {Engine::Input::MousePosition()});
+    } else if (Engine::Input::GetMouseButton(0)) {
+        Raise(Constants::ON_TOUCH, {Engine::Input::MousePosition()});
+    }
+}
+
+void GameManager::OnApplicationQuit() {
+    if (!InternalMember::playerInfo) return;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    InternalMember::playerInfo->lastApplicationWorkTime = static_cast<int32_t>(now.count());
+    InternalMember::SavePlayerInfo();
+}
+
+void GameManager::Reflect(Engine::FieldVisitor& v) {
+    Component::Reflect(v);
+    v("playerStartSpeed", playerStartSpeed);
+    v("botsSpeed", botsSpeed);
+    v("speedUpEveryLevel", speedUpEveryLevel);
+    v("playerLostLevelOnCrash", playerLostLevelOnCrash);
+    v("mergeTime", mergeTime);
+    v("accelerateToFrontSpringboardOn", accelerateToFrontSpringboardOn);
+    v("canChangeSpeed", canChangeSpeed);
+    v("canFlyRotate", canFlyRotate);
+    v("allwaysShowJoystic", allwaysShowJoystic);
+    v("allowAdminPanelInReleaseVersion", allowAdminPanelInReleaseVersion);
+    v("cameraDistCoef", cameraDistCoef);
+    v("unstoppablePlayerMovement", unstoppablePlayerMovement);
+    v("clearSaves", clearSaves);
+    v("mainCamera", mainCamera);
+    v("soundPrefab", soundPrefab);
+    v("blotsContainer", blotsContainer);
+    v("InventoryTransform", InventoryTransform);
+    v("playerMark", playerMark);
+    v("policeMark", policeMark);
+    v("GameState", GameState);
+    v("coinsCount", coinsCount);
+    v("prevMusic", prevMusic);
+    v("maxFreeUnits", maxFreeUnits);
+    v("maxTotalUnits", maxTotalUnits);
+    v("leadersHaveHeals", leadersHaveHeals);
+    v("rotateAsLeader", rotateAsLeader);
+    v("botsSpeedingOverLeaders", botsSpeedingOverLeaders);
+    v("leadersScale", leadersScale);
+    v("forwardShifLeaderPos", forwardShifLeaderPos);
+    v("forwardShifLeaderObstacle", forwardShifLeaderObstacle);
+    v("obstacleLeaderRadius", obstacleLeaderRadius);
+    v("tickCountBeforeUpdate", tickCountBeforeUpdate);
+    v("navigationScale", navigationScale);
+    v("coinsCoefByCollectedUnits", coinsCoefByCollectedUnits);
+    v("fearUnitSpeed", fearUnitSpeed);
+    v("maxBloodParticles", maxBloodParticles);
+    v("blodBlowPower", blodBlowPower);
+    v("unitAnimationOnlyInViewPort", unitAnimationOnlyInViewPort);
+    v("autoInit", autoInit);
+    v("constractionCoef", constractionCoef);
+    v("quickConstraction", quickConstraction);
+    v("testUpdate", testUpdate);
+    v("firstLevelName", firstLevelName);
+}

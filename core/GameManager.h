@@ -1,0 +1,172 @@
+#pragma once
+// The hub of a level scene, reached through the static Instance: the global game state, the level
+// field being played, the coin total that mirrors the profile, the cached settings assets and the
+// tuning values the cars read. It turns the interface's bus events into scene changes, sound and
+// music switches and a level skip, raises "OnTouchBegan"/"OnTouch" every frame while the screen
+// is touched, places the police marker, and stamps and saves the profile when the application quits.
+//
+// Calls into services that join later are marked "Joins with ...": the HUD (UiManager: coin label,
+// joystick), the music player (AudioManager), the sound catalogue and emitter pool (Sounds, Sound,
+// StopAllSounds), the level timer (Timer) and the player's car (Car).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GameState.h"
+#include "data/LevelsSettings.h"
+#include "data/SoundKinds.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "events/GameEvent.h"
+
+class GameField;
+
+class GameManager : public Engine::Component {
+public:
+    // --- Static state (lives for the whole process) ---
+
+    /// The live manager of the current scene, or nullptr.
+    static GameManager* Instance() { return instance_.Get(); }
+    /// Set by the loading screen when its loading sequence has finished.
+    static bool IsInit;
+    /// Coins collected on a Basic or Bonus field, not yet added to the total.
+    static int32_t collectCoinsOnLevel;
+
+    /// "Settings/LevelsSettings", loaded on first read and cached; nullptr while it can't be
+    /// loaded (the next read tries again).
+    static const StorageData::LevelsSettings* LevelsSettings();
+    /// Forgets the cached settings assets (a fresh run: tools and tests).
+    static void ForgetCachedSettings();
+
+    /// On a Basic or Bonus field the coins wait in collectCoinsOnLevel; elsewhere (or without a
+    /// field) they join CoinsCount at once.
+    static void CollectCoin(int32_t nominal);
+    /// Sound is switched on in the profile and the current field is not the main menu.
+    static bool CanPlaySound();
+    static bool IsRelease() { return true; }
+    static bool CanEmitFreeUnit() { return true; }
+    static bool IsMainMenu();
+    static bool IsSkinsMenu();
+    static bool IsTutorial();
+
+    // --- Authored values read by other parts ---
+
+    float playerStartSpeed = 16.0f;
+    float botsSpeed = 12.0f;
+    float speedUpEveryLevel = 2.0f;
+    bool playerLostLevelOnCrash = true;
+    float mergeTime = 0.3f;
+    float accelerateToFrontSpringboardOn = 2.0f;
+    bool canChangeSpeed = false;
+    bool canFlyRotate = true;
+    bool allwaysShowJoystic = false;
+    bool allowAdminPanelInReleaseVersion = false;
+    float cameraDistCoef = 1.0f;
+    bool unstoppablePlayerMovement = false;
+    /// When set, the whole key-value store is erased when the manager is created.
+    bool clearSaves = false;
+    /// The camera of view-port tests and the loading screen.
+    Engine::Ref<Engine::GameObject> mainCamera;
+    /// Template of the pooled sound emitters.
+    Engine::Ref<Engine::GameObject> soundPrefab;
+    /// Holder of the decal pools.
+    Engine::Ref<Engine::GameObject> blotsContainer;
+    /// Default target of field objects flying to the HUD.
+    Engine::Ref<Engine::GameObject> InventoryTransform;
+    /// Markers on the level progress bar.
+    Engine::Ref<Engine::GameObject> playerMark;
+    Engine::Ref<Engine::GameObject> policeMark;
+    ::GameState GameState = ::GameState::Loading;
+    /// The level field being played.
+    Engine::Ref<GameField> CurrentGameField;
+    int32_t coinsCount = 0;
+    /// The music the field last started.
+    MusicSounds prevMusic = MusicSounds::None;
+
+    // Values read only by the crowd-unit kit.
+    int32_t maxFreeUnits = 100;
+    int32_t maxTotalUnits = 200;
+    bool leadersHaveHeals = true;
+    bool rotateAsLeader = false;
+    float botsSpeedingOverLeaders = 1.3f;
+    float leadersScale = 1.5f;
+    float forwardShifLeaderPos = 0.0f;
+    float forwardShifLeaderObstacle = 0.5f;
+    float obstacleLeaderRadius = 1.7f;
+    int32_t tickCountBeforeUpdate = 20;
+    float navigationScale = 0.8f;
+    float coinsCoefByCollectedUnits = 3.0f;
+    float fearUnitSpeed = 1.4f;
+    int32_t maxBloodParticles = 5;
+    float blodBlowPower = 1.0f;
+    bool unitAnimationOnlyInViewPort = true;
+    bool autoInit = true;
+    float constractionCoef = 1.0f;
+    bool quickConstraction = false;
+    bool testUpdate = true;
+    std::string firstLevelName;
+
+    // --- Instance members ---
+
+    int32_t CoinsCount() const { return coinsCount; }
+    /// Stores the total here and in the profile (memory only) and refreshes the HUD's coin label.
+    void SetCoinsCount(int32_t value);
+    /// unstoppablePlayerMovement, while the current field is run-or-auto-run.
+    bool UnstoppablePlayerMovement() const;
+    void SetUnstoppablePlayerMovement(bool value) { unstoppablePlayerMovement = value; }
+    int32_t WorldUpdateSkip = 0;
+    bool LeadersHaveHeals = false;
+
+    /// CoinsCount += collectCoinsOnLevel.
+    void PutCoinsLevelToLevel();
+    /// The current field's overrideLevelName ("" without a field).
+    std::string GetCurrentLevelCaption() const;
+    /// Reloads the active scene (at the end of the frame).
+    void RestartGame();
+    /// Quits the application.
+    void OnLobbyButtonClick();
+    void OnPlayerExitFromLevel() { GameState = ::GameState::WaitForExitUnits; }
+    /// For scenes whose loading screen raises "OnLoadSceneDone": WaitForTouch and the first level
+    /// field of the scene as CurrentGameField.
+    void OnLoadSceneDone(Utilities::GameEvent& event);
+    /// Stops the level timer; the argument is not used.
+    void LoadGameField(GameField* field);
+    /// A started field becomes Leave; then the field's object is destroyed.
+    void ClearGame();
+    void ContinueLevel(bool, const std::string&) {}
+    /// Target of the joystick's drag: leaves WaitForTouch for PlayLevel on a non-zero drag.
+    void OnJoysticDrag(const Engine::Vector2& direction);
+    /// Marks the current field as finished by cheat.
+    void CheatNextLevel();
+    void CheatCoins(int32_t val) { SetCoinsCount(CoinsCount() + val); }
+    void ShowHidePoliceMark(bool show);
+    /// Places the police marker `diff` units right of the player marker.
+    void SetPoliceMarkBy(float diff);
+
+    // --- Bus handlers ---
+
+    void OnReplayButtonClick(Utilities::GameEvent& event);
+    void OnPlayNextLevelButtonClick(Utilities::GameEvent& event);
+    void OnVolumeButtonClick(Utilities::GameEvent& event);
+    void OnMusicButtonClick(Utilities::GameEvent& event);
+    void OnPlayLevelButtonClick(Utilities::GameEvent& event);
+    void OnPlayerUnitDie(Utilities::GameEvent& event);
+    void OnPauseButtonClick(Utilities::GameEvent& event);
+    void OnSkipLevelClick(Utilities::GameEvent& event);
+
+    // --- Lifecycle ---
+
+    void Awake() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+    void Reflect(Engine::FieldVisitor& v) override;
+
+private:
+    static Engine::Ref<GameManager> instance_;
+    static std::shared_ptr<const StorageData::LevelsSettings> levelsSettings_;
+
+    Engine::Vector3 policeMarkVec3{0.0f};
+};
