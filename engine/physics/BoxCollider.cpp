@@ -1,0 +1,20 @@
+#include "engine/physics/BoxCollider.h"
+
+#include "engine/ComponentRegistry.h"
+
+namespace Engine {
+
+ENGINE_REGISTER_COMPONENT(BoxCollider);
+
+void BoxCollider::SetSize(const Vector3& size) {
+    if (size == size_) return;
+    size_ = size;
+    ShapeChanged();
+}
+
+void BoxCollider::Reflect(FieldVisitor& v) {
+    Collider::Reflect(v);
+    v("size", size_);
+}
+
+}  // namespace Engine

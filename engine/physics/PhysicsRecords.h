@@ -1,0 +1,173 @@
+#pragma once
+// Internal to engine/physics: the records that tie components to Bullet objects. Bullet types are
+// only declared here; the .cpp files include Bullet itself.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btRigidBody;
+class btCollisionShape;
+class btTriangleMesh;
+struct btTriangleInfoMap;
+struct btOverlapFilterCallback;
+
+namespace Engine::PhysicsDetail {
+
+enum class ProxyKind : uint8_t { Body, Static, Trigger };
+
+struct BodyRecord;
+
+/// One Bullet collision object: a body with its solid colliders, or one static or trigger collider.
+struct ProxyRecord {
+    virtual ~ProxyRecord() = default;
+
+    ProxyKind kind = ProxyKind::Static;
+    btCollisionObject* object = nullptr;
+    /// For a body its own record; for a trigger the body it rides on (or nullptr); nullptr for a static.
+    BodyRecord* body = nullptr;
+    /// Colliders in shape order (the child index of a compound); nullptr for one destroyed since.
+    std::vector<Collider*> colliders;
+    std::vector<PhysicMaterial> materials;
+    bool compound = false;
+    /// The object whose layer this record uses, and the layer it was given.
+    GameObject* layerObject = nullptr;
+    int layer = 0;
+    /// Owned Bullet data; the collision object's shape is the last entry of `shapes`.
+    std::vector<btCollisionShape*> shapes;
+    std::vector<btTriangleMesh*> meshes;
+    std::vector<btTriangleInfoMap*> edgeInfos;
+    /// Pose of the transform as last written to or read from Bullet.
+    Vector3 lastPosition{0.0f};
+    Quaternion lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    /// Statics and triggers: the shape's centre offset in the object's (scaled) space.
+    Vector3 offset{0.0f};
+};
+
+struct BodyRecord final : ProxyRecord {
+    Rigidbody* rigidbody = nullptr;
+    btRigidBody* rigid = nullptr;
+    /// Solid colliders that belong to the body, by creation.
+    std::vector<Collider*> attached;
+    /// Trigger colliders riding on it.
+    std::vector<Collider*> riders;
+    bool shapeDirty = true;
+    bool inWorld = false;
+    /// Whether it was added to Bullet as a kinematic object.
+    bool kinematicInWorld = false;
+    /// Centre-of-mass frame in the object's frame (scaled positions, unscaled axes).
+    Vector3 comPosition{0.0f};
+    Quaternion comRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    /// Principal moments of inertia per kilogram of mass.
+    Vector3 inertiaPerKg{1.0f};
+    /// Driven through MovePosition / MoveRotation in the last step.
+    bool driven = false;
+    /// The pose it is driven to in the current step.
+    Vector3 targetPosition{0.0f};
+    Quaternion targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool hasTarget = false;
+    /// Velocity of the centre of mass as the step began.
+    Vector3 preStepVelocity{0.0f};
+};
+
+/// Two colliders in contact, the one created first as `a`.
+struct TouchPair {
+    int64_t idA = 0;
+    int64_t idB = 0;
+    Ref<Collider> a;
+    Ref<Collider> b;
+    Ref<Rigidbody> bodyA;
+    Ref<Rigidbody> bodyB;
+    bool trigger = false;
+};
+
+enum class EventKind : uint8_t { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
+
+/// A call to deliver after the step, seen from side a.
+struct ContactEvent {
+    EventKind kind = EventKind::CollisionEnter;
+    TouchPair pair;
+    std::vector<ContactPoint> contacts;  // normals toward a
+    Vector3 relativeVelocity{0.0f};      // b's velocity minus a's
+    Vector3 impulse{0.0f};               // on a
+};
+
+}  // namespace Engine::PhysicsDetail
+
+namespace Engine {
+
+struct PhysicsWorld::Impl {
+    using ProxyRecord = PhysicsDetail::ProxyRecord;
+    using BodyRecord = PhysicsDetail::BodyRecord;
+
+    explicit Impl(PhysicsSettings settings);
+    ~Impl();
+
+    PhysicsSettings settings;
+    std::unique_ptr<btCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    std::vector<std::unique_ptr<BodyRecord>> bodies;     // in creation order
+    std::vector<std::unique_ptr<ProxyRecord>> singles;   // statics and triggers, in creation order
+    std::vector<Ref<Collider>> queuedColliders;
+    std::vector<Ref<Rigidbody>> queuedBodies;
+    bool layersDirty = false;
+    std::vector<PhysicsDetail::TouchPair> touching;      // sorted by (idA, idB)
+    int64_t steps = 0;
+    float lastStep = 0.02f;
+
+    /// Applies queued changes of bodies, colliders and layers.
+    void Flush();
+    /// Writes the transforms the game moved to Bullet (`step` > 0: for a step of that length).
+    void SyncPoses(float step);
+    void Step(float step);
+
+    static ProxyRecord* RecordOf(const btCollisionObject* object);
+    /// Collider of a record for a compound child index (or the only one).
+    static Collider* ColliderAt(const ProxyRecord& record, int childIndex);
+    /// Whether a query with this mask and trigger rule sees the collider.
+    bool Visible(const ProxyRecord& record, const Collider& collider, uint32_t layerMask,
+                 QueryTriggers triggers) const;
+    /// World pose of a collider's shape (centre of the shape, with the object's rotation).
+    static void ShapePose(const Collider& collider, Vector3& position, Quaternion& rotation);
+
+    // Body life.
+    BodyRecord* CreateBody(Rigidbody& rigidbody);
+    void RemoveBody(BodyRecord& record);
+    void RebuildBody(BodyRecord& record);
+    void ApplyBodyProperties(BodyRecord& record);
+    void AddBodyToBullet(BodyRecord& record);
+    void RemoveBodyFromBullet(BodyRecord& record);
+    // Collider life.
+    void Revisit(Collider& collider);
+    void Detach(Collider& collider);
+    ProxyRecord* CreateSingle(Collider& collider, BodyRecord* rider);
+    void RemoveSingle(ProxyRecord& record);
+    void UpdateFilter(ProxyRecord& record);
+    void FreeShapes(ProxyRecord& record);
+    void Queue(Collider& collider);
+    void Queue(Rigidbody& body);
+
+    // Events.
+    void CollectEvents(std::vector<PhysicsDetail::ContactEvent>& events);
+    void Deliver(std::vector<PhysicsDetail::ContactEvent>& events);
+};
+
+}  // namespace Engine
