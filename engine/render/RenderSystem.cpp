@@ -664,6 +664,10 @@ void RenderSystem::DrawUi(World& world, const ViewportRect& viewport) {
     glEnable(GL_DEPTH_TEST);
 }
 
+void RenderSystem::WaitForGpu() {
+    if (gl_->ready) glFinish();
+}
+
 void RenderSystem::OnShutdown(World&) {}
 
 }  // namespace Engine

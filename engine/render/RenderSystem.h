@@ -99,6 +99,8 @@ public:
     void RequestCapture() { captureRequested_ = true; }
     /// The last frame read back, or nullptr.
     const RenderImage* Capture() const { return capture_.width > 0 ? &capture_ : nullptr; }
+    /// Blocks until the GPU has finished every frame drawn so far (benchmarks time whole frames).
+    void WaitForGpu();
     /// Draw calls issued in the last frame (scene and UI).
     int DrawCalls() const { return drawCalls_; }
 
