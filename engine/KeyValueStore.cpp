@@ -420,13 +420,37 @@ void KeyValueStore::DeleteAll() {
     clearAll_ = true;
 }
 
+bool KeyValueStore::Reattach() {
+    // SQLite refuses to write to a file that was unlinked while open (the player removed the
+    // data folder while the game ran): start a new file and write the whole store into it.
+    auto values = std::move(values_);
+    Close();
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    std::string reason;
+    const bool reopened = !ec && TryOpen(file_, reason) == OpenOutcome::Opened;
+    if (!reopened) Close();
+    values_ = std::move(values);
+    clearAll_ = true;
+    dirty_.clear();
+    for (const auto& entry : values_) dirty_.insert(entry.first);
+    return reopened;
+}
+
 bool KeyValueStore::Flush() {
-    if (!db_) {
+    if (!IsPersistent()) {
         dirty_.clear();
         clearAll_ = false;
         return true;
     }
     if (!HasUnflushedChanges()) return true;
+    std::error_code ec;
+    if ((!db_ || !std::filesystem::exists(file_, ec)) && !ec && !Reattach()) {
+        Log::Error("can't save the key-value store " + file_.string() +
+                   " (the file is gone and can't be created again); the changes are kept in memory and the "
+                   "next save retries them");
+        return false;
+    }
 
     auto fail = [&](int rc, const std::string& step) {
         const std::string message = SqliteMessage(db_, rc);

@@ -18,7 +18,8 @@
 //   replaced by an empty store;
 // - a folder or file that can't be created, read or written is reported, and the store lives in
 //   memory only;
-// - a flush that fails is reported; the changes stay in memory and the next flush retries them.
+// - a flush that fails is reported; the changes stay in memory and the next flush retries them;
+//   a file (or folder) removed while the game runs is created again with the whole store.
 
 #include <cstdint>
 #include <filesystem>
@@ -59,7 +60,7 @@ public:
     static std::unique_ptr<KeyValueStore> OpenInDirectory(const std::filesystem::path& directory);
 
     /// True when flushes reach a file; false for an in-memory store.
-    bool IsPersistent() const { return db_ != nullptr; }
+    bool IsPersistent() const { return !file_.empty(); }
     /// The store's file; empty for an in-memory store.
     const std::filesystem::path& FilePath() const { return file_; }
     /// Where a damaged file found by Open was moved; empty when none was.
@@ -98,6 +99,8 @@ private:
     bool LoadEntries(std::string& reason);
     bool PrepareStatements(std::string& reason);
     void Close();
+    /// Opens a new file in place of one that disappeared; every key becomes a pending change.
+    bool Reattach();
     void MarkDirty(std::string_view key);
 
     std::map<std::string, Value, std::less<>> values_;

@@ -353,6 +353,35 @@ TEST_F(KeyValueStoreTest, UnusableLocationGivesAnInMemoryStoreAndAClearMessage) 
     EXPECT_TRUE(fs::is_regular_file(dir / "a-file"));
 }
 
+TEST_F(KeyValueStoreTest, AFailedFlushIsReportedAndKeepsTheChangesForTheNextOne) {
+    const fs::path folder = dir / "vanishing";
+    auto store = KeyValueStore::OpenInDirectory(folder);
+    ASSERT_TRUE(store->IsPersistent());
+    store->SetInt("flushed", 1);
+    ASSERT_TRUE(store->Flush());
+    store->SetInt("pending", 2);
+    // The data folder is removed while the game runs, and a file takes its place.
+    fs::remove_all(folder);
+    WriteBytes(folder, "in the way");
+    EXPECT_FALSE(store->Flush());
+    const auto errors = log.Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find((folder / KeyValueStore::FILE_NAME).string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("kept in memory"), std::string::npos) << errors[0];
+    EXPECT_TRUE(store->HasUnflushedChanges());
+    EXPECT_EQ(store->GetInt("pending"), 2);
+
+    // Once the way is clear the next flush creates the folder and file again with the whole store.
+    fs::remove(folder);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_FALSE(store->HasUnflushedChanges());
+    store.reset();
+    auto reopened = KeyValueStore::OpenInDirectory(folder);
+    EXPECT_EQ(reopened->GetInt("flushed"), 1);
+    EXPECT_EQ(reopened->GetInt("pending"), 2);
+    EXPECT_EQ(log.Errors().size(), 1u);
+}
+
 TEST(PlayerPrefsTest, StaticFrontDoorUsesTheConfiguredFolderAndSavesOnClose) {
     TestSupport::TempDir dir;
     TestSupport::LogCapture log;
