@@ -41,6 +41,8 @@ bool SplinePath::Build(const std::vector<Vector3>& controlPoints, bool closed, f
     points_.clear();
     segments_.clear();
     samples_.clear();
+    distances_.clear();
+    buckets_.clear();
     length_ = 0.0f;
     const double spacing = sampleSpacing > 0.0f ? sampleSpacing : DEFAULT_SAMPLE_SPACING;
 
@@ -96,7 +98,8 @@ bool SplinePath::Build(const std::vector<Vector3>& controlPoints, bool closed, f
     };
 
     dvec3 normal = NormalFor(glm::normalize(PreciseCurveDerivative(0, 0.0)), dvec3(1.0, 0.0, 0.0));
-    samples_.push_back({0.0f, 0.0f, 0, ToFloat(normal)});
+    samples_.push_back({0.0f, 0, ToFloat(normal)});
+    distances_.push_back(0.0f);
     double total = 0.0;
     for (int segment = 0; segment < static_cast<int>(segmentCount); ++segment) {
         double rough = 0.0;
@@ -109,10 +112,22 @@ bool SplinePath::Build(const std::vector<Vector3>& controlPoints, bool closed, f
             const dvec3 derivative = PreciseCurveDerivative(segment, t1);
             const double size = glm::length(derivative);
             if (size > 0.0) normal = NormalFor(derivative / size, normal);
-            samples_.push_back({static_cast<float>(total), static_cast<float>(t1), segment, ToFloat(normal)});
+            samples_.push_back({static_cast<float>(t1), segment, ToFloat(normal)});
+            distances_.push_back(static_cast<float>(total));
         }
     }
     length_ = static_cast<float>(total);
+
+    // Entries are at most `spacing` apart, so a bucket of that length holds one or two of them.
+    bucketLength_ = static_cast<float>(spacing);
+    const size_t bucketCount = static_cast<size_t>(length_ / bucketLength_) + 1;
+    buckets_.resize(bucketCount);
+    uint32_t entry = 0;
+    for (size_t k = 0; k < bucketCount; ++k) {
+        const float start = static_cast<float>(k) * bucketLength_;
+        while (entry + 1 < distances_.size() && distances_[entry + 1] <= start) ++entry;
+        buckets_[k] = entry;
+    }
     return true;
 }
 
@@ -169,15 +184,16 @@ float SplinePath::ResolveDistance(float distance, EndOfPathInstruction instructi
 }
 
 SplinePath::Location SplinePath::Locate(float resolved) const {
-    // First entry past the distance; the one before it starts the interval.
-    auto next = std::upper_bound(samples_.begin(), samples_.end(), resolved,
-                                 [](float value, const Sample& sample) { return value < sample.distance; });
-    size_t i = next == samples_.begin() ? 0 : static_cast<size_t>(next - samples_.begin()) - 1;
-    i = std::min(i, samples_.size() - 2);
+    // The last entry at or before the distance starts the interval (the final interval ends at
+    // the last entry). The bucket gives an entry at or before it; walk on from there.
+    const size_t last = distances_.size() - 2;
+    const size_t bucket = std::min(static_cast<size_t>(resolved / bucketLength_), buckets_.size() - 1);
+    size_t i = std::min<size_t>(buckets_[bucket], last);
+    while (i < last && distances_[i + 1] <= resolved) ++i;
     const Sample& a = samples_[i];
     const Sample& b = samples_[i + 1];
-    const float span = b.distance - a.distance;
-    const float fraction = span > 0.0f ? std::clamp((resolved - a.distance) / span, 0.0f, 1.0f) : 0.0f;
+    const float span = distances_[i + 1] - distances_[i];
+    const float fraction = span > 0.0f ? std::clamp((resolved - distances_[i]) / span, 0.0f, 1.0f) : 0.0f;
     // An entry at the end of a segment (t = 1) is the start (t = 0) of the next one.
     const float ta = a.segment == b.segment ? a.t : 0.0f;
     return {b.segment, ta + (b.t - ta) * fraction, i, fraction};

@@ -4,10 +4,11 @@
 // The curve is a centripetal Catmull-Rom spline: it passes through every control point, never
 // forms cusps or loops between them, and closes smoothly when the path is a loop. Building samples
 // it into a dense table of arc length against curve parameter (about every half metre, lengths
-// by Gauss-Legendre quadrature in double precision); a query finds its table entry by binary
-// search, interpolates the parameter and evaluates the curve there. A query is O(log n) in the
-// table size and allocates nothing; on a 3 km road the point lies well within 1 cm of the true
-// arc-length position.
+// by Gauss-Legendre quadrature in double precision); a query finds its table entry through an
+// index of fixed-length distance buckets (a step or two from the bucket's first entry),
+// interpolates the parameter and evaluates the curve there. A query takes constant time and
+// allocates nothing; on a 3 km road the point lies well within 1 cm of the true arc-length
+// position.
 //
 // Frame along the path: the direction is the unit tangent in the direction of travel; the normal
 // lies across the path, to the traveller's right, and stays horizontal (the path's up is as near
@@ -118,10 +119,9 @@ private:
         glm::dvec3 origin, c1, c2, c3;
         Vector3 originF, c1F, c2F, c3F;
     };
-    // Table entry: arc length at the start of the path to parameter t of `segment`, and the
-    // normal there.
+    // Table entry: parameter t of `segment` and the normal there. Its arc length from the start
+    // of the path is kept apart in distances_, so the binary search walks a compact array.
     struct Sample {
-        float distance;
         float t;
         int32_t segment;
         Vector3 normal;
@@ -141,6 +141,10 @@ private:
     std::vector<Vector3> points_;
     std::vector<Segment> segments_;
     std::vector<Sample> samples_;
+    std::vector<float> distances_;  // one per sample, ascending
+    // buckets_[k]: the last sample at or before distance k × bucketLength_.
+    std::vector<uint32_t> buckets_;
+    float bucketLength_ = DEFAULT_SAMPLE_SPACING;
     float length_ = 0.0f;
     bool closed_ = false;
 };
