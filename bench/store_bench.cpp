@@ -53,7 +53,8 @@ void BM_StoreSetAndFlush(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * keys);
     state.counters["flushes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StoreSetAndFlush)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+// Real time: a flush mostly waits for the disk, which CPU time would hide.
+BENCHMARK(BM_StoreSetAndFlush)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The profile save: one JSON text of about 1 KiB under "PlayerInfo", then a flush.
 void BM_StoreProfileSave(benchmark::State& state) {
@@ -68,6 +69,6 @@ void BM_StoreProfileSave(benchmark::State& state) {
     }
     state.counters["saves/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StoreProfileSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreProfileSave)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
