@@ -199,27 +199,27 @@ std::string Format(std::string_view format, std::initializer_list<double> args) 
                     index = index * 10 + static_cast<size_t>(d - '0');
                 }
                 int decimals = -1;
-                bool okSpec = true;
+                bool okFormat = true;
                 if (colon != std::string_view::npos) {
-                    std::string_view spec = inside.substr(colon + 1);
-                    if (!spec.empty() && (spec[0] == 'F' || spec[0] == 'f' || spec[0] == 'N' || spec[0] == 'n')) {
-                        spec.remove_prefix(1);
-                        if (spec.empty()) decimals = 2;
+                    std::string_view format = inside.substr(colon + 1);
+                    if (!format.empty() && (format[0] == 'F' || format[0] == 'f' || format[0] == 'N' || format[0] == 'n')) {
+                        format.remove_prefix(1);
+                        if (format.empty()) decimals = 2;
                     }
-                    if (spec.size() >= 2 && spec[0] == '0' && spec[1] == '.') {
+                    if (format.size() >= 2 && format[0] == '0' && format[1] == '.') {
                         // "0.0" style: decimals = number of zeros after the point.
-                        decimals = static_cast<int>(spec.size() - 2);
-                        for (char z : spec.substr(2)) okSpec = okSpec && z == '0';
-                    } else if (!spec.empty()) {
+                        decimals = static_cast<int>(format.size() - 2);
+                        for (char z : format.substr(2)) okFormat = okFormat && z == '0';
+                    } else if (!format.empty()) {
                         decimals = 0;
-                        for (char d : spec) {
-                            if (d < '0' || d > '9') { okSpec = false; break; }
+                        for (char d : format) {
+                            if (d < '0' || d > '9') { okFormat = false; break; }
                             decimals = decimals * 10 + (d - '0');
                         }
-                        okSpec = okSpec && decimals <= 15;
+                        okFormat = okFormat && decimals <= 15;
                     }
                 }
-                if (okIndex && okSpec && index < values.size()) {
+                if (okIndex && okFormat && index < values.size()) {
                     char buffer[64];
                     if (decimals >= 0) {
                         std::snprintf(buffer, sizeof buffer, "%.*f", decimals, values[index]);
