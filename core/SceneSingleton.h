@@ -43,7 +43,7 @@ protected:
 
 private:
     static std::string ShortTypeName() {
-        const std::string full = TypeName<T>();
+        const std::string full = ::TypeName<T>();
         const size_t colon = full.rfind("::");
         return colon == std::string::npos ? full : full.substr(colon + 2);
     }

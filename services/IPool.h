@@ -39,7 +39,7 @@ public:
     template <class T>
     T* Take(bool withActivate) {
         if (std::type_index(typeid(T)) != GetObjectsType()) {
-            Core::Loggers::Debug::LogError(TypeName<T>() + " != " + TypeName(GetObjectsType()));
+            Core::Loggers::Debug::LogError(::TypeName<T>() + " != " + TypeName(GetObjectsType()));
             return nullptr;
         }
         return static_cast<T*>(TakeComponent(withActivate));

@@ -85,7 +85,7 @@ public:
             return;
         }
         Core::Loggers::Debug::LogError("Error [Put] the gameObject:\"" + gameObj->Name() + "\" does not have \"" +
-                                       TypeName<T>() + "\" component, for put in pool:\"" + name + "\"");
+                                       ::TypeName<T>() + "\" component, for put in pool:\"" + name + "\"");
         gameObj->GetWorld().Destroy(gameObj);
     }
 
@@ -150,7 +150,7 @@ private:
         }
         Objects.clear();
         if (!instance || !instance->GetComponent<T>()) {
-            Core::Loggers::Debug::LogError("Component: " + TypeName<T>() + " absent in:" + templateName);
+            Core::Loggers::Debug::LogError("Component: " + ::TypeName<T>() + " absent in:" + templateName);
         }
     }
 

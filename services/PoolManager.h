@@ -97,7 +97,7 @@ template <class T>
 Pool<T>* PoolManager::PoolOrReport(const char* operation) {
     Pool<T>* pool = GetPool<T>();
     if (!pool) {
-        Core::Loggers::Debug::LogError(std::string("PoolManager [") + operation + "] no pool of " + TypeName<T>() +
+        Core::Loggers::Debug::LogError(std::string("PoolManager [") + operation + "] no pool of " + ::TypeName<T>() +
                                        " exists; create it with PoolManager::CreateNewPool first");
     }
     return pool;
