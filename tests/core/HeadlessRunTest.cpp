@@ -1,0 +1,98 @@
+// The real binary, headless, with a temporary data directory: boot to the first level, the
+// profile at exit, the game-start report, and a run that meets a damaged stored profile.
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/KeyValueStore.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const std::string DEFAULT_TEXT =
+    R"({"name":"Player","version":0,"sessionNumber":0,"currentLevel":1,"AttemptNumPassLevel":0,"coinsCount":0,)"
+    R"("fruitsCount":0,"openedBonusLevelsCount":-1,"lastApplicationWorkTime":0,"numberMaxPassedLevel":"-1",)"
+    R"("quenbyUserId":"","autorunOn":true,"soundsOn":true,"musicOn":true,"items":[],"wasFirstLaunch":false,)"
+    R"("wasFirstNonTutorialBuildingBuild":false,"tutorialStartTipWasShow":false,"firstSkinNotificationWasShow":false,)"
+    R"("FernhollowTipWasShow":false,"FernhollowTutorialContinue":false,"firstSkinsMenuWasOpen":false,)"
+    R"("currentLevelCategoryName":""})";
+
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The stored text with its quit stamp taken out (set back to 0), and the stamp itself.
+std::string WithoutStamp(const std::string& text, int64_t& stamp) {
+    static const std::regex field(R"("lastApplicationWorkTime":(\d+))");
+    std::smatch match;
+    stamp = std::regex_search(text, match, field) ? std::stoll(match[1]) : -1;
+    return std::regex_replace(text, field, R"("lastApplicationWorkTime":0)");
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int ErrorLines(const std::string& output) {
+    int count = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) count += line.rfind("error: ", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+std::string RunGameIn(const TestSupport::TempDir& dir, int& exitCode) {
+    const auto result = TestSupport::RunGame("--headless --data-dir '" + dir.Path().string() + "' --frames 120 --seed 1");
+    exitCode = result.exitCode;
+    return result.output;
+}
+
+TEST(HeadlessRun, BootsIntoTheFirstLevelAndLeavesTheDefaultProfileAndTheGameStartReport) {
+    TestSupport::TempDir dir;
+    const int64_t before = Now();
+    int exitCode = -1;
+    const std::string output = RunGameIn(dir, exitCode);
+    ASSERT_EQ(exitCode, 0) << output;
+    EXPECT_EQ(ErrorLines(output), 0) << output;
+
+    auto store = Engine::KeyValueStore::OpenInDirectory(dir.Path());
+    int64_t stamp = 0;
+    EXPECT_EQ(WithoutStamp(store->GetString("PlayerInfo"), stamp), DEFAULT_TEXT);
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, Now());
+    EXPECT_EQ(store->Count(), 1u);
+
+    const std::string analytics = ReadFile(dir / "analytics.jsonl");
+    EXPECT_NE(analytics.find(R"("kind":"GameStart")"), std::string::npos) << analytics;
+    // The level's manager ran: only a level scene has one, and its quit call saved the profile.
+    EXPECT_NE(analytics.find(R"("kind":"GameAnalyticsInitialize")"), std::string::npos);
+}
+
+TEST(HeadlessRun, ADamagedStoredProfileIsKeptAsideAndTheRunStartsFresh) {
+    TestSupport::TempDir dir;
+    {
+        auto store = Engine::KeyValueStore::OpenInDirectory(dir.Path());
+        store->SetString("PlayerInfo", "not json");
+        ASSERT_TRUE(store->Flush());
+    }
+    int exitCode = -1;
+    const std::string output = RunGameIn(dir, exitCode);
+    ASSERT_EQ(exitCode, 0) << output;
+    EXPECT_EQ(ErrorLines(output), 1) << output;
+    EXPECT_NE(output.find("PlayerInfo.damaged"), std::string::npos) << output;
+
+    auto store = Engine::KeyValueStore::OpenInDirectory(dir.Path());
+    EXPECT_EQ(store->GetString("PlayerInfo.damaged"), "not json");
+    int64_t stamp = 0;
+    EXPECT_EQ(WithoutStamp(store->GetString("PlayerInfo"), stamp), DEFAULT_TEXT) << "started from defaults";
+}
+
+}  // namespace
