@@ -201,18 +201,18 @@ std::string Format(std::string_view format, std::initializer_list<double> args) 
                 int decimals = -1;
                 bool okFormat = true;
                 if (colon != std::string_view::npos) {
-                    std::string_view format = inside.substr(colon + 1);
-                    if (!format.empty() && (format[0] == 'F' || format[0] == 'f' || format[0] == 'N' || format[0] == 'n')) {
-                        format.remove_prefix(1);
-                        if (format.empty()) decimals = 2;
+                    std::string_view numberFormat = inside.substr(colon + 1);
+                    if (!numberFormat.empty() && (numberFormat[0] == 'F' || numberFormat[0] == 'f' || numberFormat[0] == 'N' || numberFormat[0] == 'n')) {
+                        numberFormat.remove_prefix(1);
+                        if (numberFormat.empty()) decimals = 2;
                     }
-                    if (format.size() >= 2 && format[0] == '0' && format[1] == '.') {
+                    if (numberFormat.size() >= 2 && numberFormat[0] == '0' && numberFormat[1] == '.') {
                         // "0.0" style: decimals = number of zeros after the point.
-                        decimals = static_cast<int>(format.size() - 2);
-                        for (char z : format.substr(2)) okFormat = okFormat && z == '0';
-                    } else if (!format.empty()) {
+                        decimals = static_cast<int>(numberFormat.size() - 2);
+                        for (char z : numberFormat.substr(2)) okFormat = okFormat && z == '0';
+                    } else if (!numberFormat.empty()) {
                         decimals = 0;
-                        for (char d : format) {
+                        for (char d : numberFormat) {
                             if (d < '0' || d > '9') { okFormat = false; break; }
                             decimals = decimals * 10 + (d - '0');
                         }
