@@ -13,6 +13,8 @@
 #include "engine/Application.h"
 #include "engine/DataDirectory.h"
 #include "engine/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "utils/TimeUtils.h"
 
 namespace {
 
@@ -118,6 +120,13 @@ int main(int argc, char** argv) {
     options.audioCapture = audioCapture;
 
     Engine::Application application(options);
+    // Frame-based helpers of the utility library read the running world's clock.
+    Engine::World& world = application.GetWorld();
+    Utils::TimeUtils::SetFrameSource([&world] { return world.Time().frameCount; },
+                                     [&world] {
+                                         const auto* render = world.GetSystem<Engine::RenderSystem>();
+                                         return render && render->targetFrameRate > 0 ? render->targetFrameRate : 60;
+                                     });
     if (!application.Start()) return 1;
     return application.Run();
 }

@@ -40,6 +40,8 @@ bool Application::Start() {
 
 bool Application::StartServices() {
     PlayerPrefs::Configure(options_.dataDirectory);
+    // The same lines as on stderr go to a rotated log file beside the saved data.
+    if (!options_.dataDirectory.empty()) Log::OpenFileInDataDirectory(options_.dataDirectory);
 
     const uint64_t seed = options_.seed.value_or(Random::SeedFromClock());
     Random::InitState(seed);
@@ -140,6 +142,7 @@ int Application::Run() {
     }
     world_.Shutdown();
     PlayerPrefs::Close();
+    Log::CloseFile();
     return code;
 }
 
