@@ -132,6 +132,8 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsDetail::TouchPair> touching;      // sorted by (idA, idB)
     int64_t steps = 0;
     float lastStep = 0.02f;
+    /// The world is tearing down: contacts that end now get no calls.
+    bool shuttingDown = false;
 
     /// Applies queued changes of bodies, colliders and layers.
     void Flush();

@@ -508,6 +508,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
     if (!record.rigid) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, root, inertia);
         record.rigid = new btRigidBody(info);
+        record.object = record.rigid;
         record.rigid->setUserPointer(static_cast<ProxyRecord*>(&record));
     } else {
         record.rigid->setCollisionShape(root);
@@ -1052,7 +1053,7 @@ void PhysicsWorld::OnPhysicsStep(World& /*world*/, float step) {
 
 void PhysicsWorld::OnLayerChanged(GameObject& /*object*/) { impl_->layersDirty = true; }
 
-void PhysicsWorld::OnShutdown(World& /*world*/) {}
+void PhysicsWorld::OnShutdown(World& /*world*/) { impl_->shuttingDown = true; }
 
 void PhysicsWorld::ColliderChanged(Collider& collider, bool shapeChanged) {
     if (shapeChanged) collider.shapeDirty_ = true;
@@ -1082,7 +1083,7 @@ void PhysicsWorld::ColliderDestroyed(Collider& collider) {
         return true;
     });
     collider.physics_ = nullptr;
-    impl.Deliver(events);
+    if (!impl.shuttingDown) impl.Deliver(events);
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& body) { impl_->Queue(body); }

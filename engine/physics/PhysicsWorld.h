@@ -77,7 +77,8 @@ public:
     // --- Used by Collider and Rigidbody --------------------------------------------------------
     /// The collider was enabled, disabled or had a field changed; looked at again before the next step.
     void ColliderChanged(Collider& collider, bool shapeChanged);
-    /// The collider is going away: it leaves the world now and its contacts end with exit calls now.
+    /// The collider is going away: it leaves the world now and its contacts end with exit calls now
+    /// (none once the world is shutting down).
     void ColliderDestroyed(Collider& collider);
     /// The body was enabled or disabled; looked at again before the next step.
     void BodyChanged(Rigidbody& body);
