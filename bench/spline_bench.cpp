@@ -4,26 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "engine/SplinePath.h"
 
 namespace {
 
-std::atomic<long long> allocations{0};
-
-// Heap allocations made while `work` runs (outside the timed loop, so the framework's own don't count).
-template <class Work>
-long long AllocationsDuring(Work&& work) {
-    const long long before = allocations.load();
-    work();
-    return allocations.load() - before;
-}
+// Allocations are counted outside the timed loop, so the framework's own don't count.
+using BenchSupport::CountAllocations;
 
 // A road of gentle curves and low hills, a control point every 50 m, about 2.95 km along.
 std::vector<Engine::Vector3> GentleRoad() {
@@ -54,7 +45,7 @@ void BM_SplinePointAndRotation(benchmark::State& state) {
     size_t i = 0;
     for (auto _ : state) query(distances[i++ & 4095]);
     state.SetItemsProcessed(state.iterations());
-    const long long made = AllocationsDuring([&] {
+    const long long made = CountAllocations([&] {
         for (float d : distances) query(d);
     });
     state.counters["allocs_per_query"] = static_cast<double>(made) / static_cast<double>(distances.size());
@@ -82,15 +73,3 @@ void BM_SplineBuild3km(benchmark::State& state) {
 BENCHMARK(BM_SplineBuild3km)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Counting allocator for the allocation counters. GCC can't see that these pair malloc with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

@@ -3,17 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/CountingAllocator.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 
 namespace {
-
-std::atomic<long long> allocations{0};
 
 // N objects, each with a long position tween; one frame per iteration.
 void BM_FrameWithRunningTweens(benchmark::State& state) {
@@ -29,9 +25,9 @@ void BM_FrameWithRunningTweens(benchmark::State& state) {
     for (auto _ : state) world.Tick(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * count);
     // Outside the timed loop, so the framework's own allocations don't count.
-    const long long before = allocations.load();
+    const long long before = BenchSupport::allocations.load();
     for (int frame = 0; frame < 100; ++frame) world.Tick(1.0f / 60.0f);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / 100.0;
+    state.counters["allocs_per_frame"] = static_cast<double>(BenchSupport::allocations.load() - before) / 100.0;
 }
 BENCHMARK(BM_FrameWithRunningTweens)->Arg(100)->Arg(1000);
 
@@ -51,15 +47,3 @@ void BM_StartAndCompleteTweens(benchmark::State& state) {
 BENCHMARK(BM_StartAndCompleteTweens);
 
 }  // namespace
-
-// Counting allocator for the allocation counters. GCC can't see that these pair malloc with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
