@@ -1,5 +1,6 @@
 #include "engine/Application.h"
 
+#include "engine/Haptics.h"
 #include "engine/InputScript.h"
 #include "engine/InputSystem.h"
 #include "engine/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/SceneManager.h"
 #include "engine/ScriptedInputBackend.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/render/ControllerHaptics.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlInputBackend.h"
@@ -86,6 +88,7 @@ bool Application::StartPresentation(InputSystem& input) {
         SdlInputBackend* feed = sdlInput.get();
         window_->SetEventSink([feed](const SDL_Event& event) { feed->Push(event); });
         input.SetBackend(std::move(sdlInput));
+        Haptics::SetBackend(std::make_unique<ControllerHaptics>());
     }
     auto* ui = world_.AddSystem(std::make_unique<UiSystem>());
     ui->SetScreenSize({static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});

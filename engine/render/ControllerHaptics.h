@@ -1,0 +1,13 @@
+#pragma once
+// Haptic requests played as rumble on a connected game controller; dropped when none is there.
+
+#include "engine/HapticsBackend.h"
+
+namespace Engine {
+
+class ControllerHaptics : public HapticsBackend {
+public:
+    void Play(const HapticRequest& request) override;
+};
+
+}  // namespace Engine
