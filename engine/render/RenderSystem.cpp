@@ -16,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -226,6 +227,11 @@ struct RenderSystem::Gl {
     GLuint emptyVao = 0;
     GLuint uiVao = 0, uiVbo = 0;
     size_t uiCapacity = 0;
+    // Particle quads of all systems, rewritten every frame.
+    GLuint particleVao = 0, particleVbo = 0;
+    size_t particleCapacity = 0;
+    // Scene program variant of the camera being drawn.
+    const SceneProgram* activeScene = nullptr;
     std::shared_ptr<Texture> white;
     std::shared_ptr<Mesh> quad;
     std::shared_ptr<Mesh> plane;
@@ -267,6 +273,8 @@ RenderSystem::~RenderSystem() {
         glDeleteVertexArrays(1, &gl_->emptyVao);
         glDeleteVertexArrays(1, &gl_->uiVao);
         glDeleteBuffers(1, &gl_->uiVbo);
+        glDeleteVertexArrays(1, &gl_->particleVao);
+        glDeleteBuffers(1, &gl_->particleVbo);
         if (gl_->shadowFbo) glDeleteFramebuffers(1, &gl_->shadowFbo);
         if (gl_->shadowTexture) glDeleteTextures(1, &gl_->shadowTexture);
         gl_->white.reset();
@@ -325,6 +333,8 @@ void RenderSystem::Add(SpriteRenderer* sprite) { AddTo(sprites_, sprite); }
 void RenderSystem::Remove(SpriteRenderer* sprite) { RemoveFrom(sprites_, sprite); }
 void RenderSystem::Add(BlobShadow* shadow) { AddTo(blobs_, shadow); }
 void RenderSystem::Remove(BlobShadow* shadow) { RemoveFrom(blobs_, shadow); }
+void RenderSystem::Add(ParticleSystem* particles) { AddTo(particleSystems_, particles); }
+void RenderSystem::Remove(ParticleSystem* particles) { RemoveFrom(particleSystems_, particles); }
 
 Camera* RenderSystem::MainCamera() const {
     Camera* first = nullptr;
@@ -360,6 +370,19 @@ void RenderSystem::EnsureGl() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glGenVertexArrays(1, &gl_->particleVao);
+    glGenBuffers(1, &gl_->particleVbo);
+    glBindVertexArray(gl_->particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
+    const auto meshStride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glBindVertexArray(0);
     gl_->white = std::make_shared<Texture>(1, 1);
     gl_->white->SetPixel(0, 0, 255, 255, 255, 255);
@@ -517,6 +540,7 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
 
     const Matrix4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
     const SceneProgram& program = hardShadows ? gl_->sceneShadowed : gl_->scene;
+    gl_->activeScene = &program;
     glUseProgram(program.id);
     const Vector3 lightDirection = light ? Normalized(light->Direction()) : Normalized(Vector3(0.3f, -1.0f, 0.4f));
     const Color lightColor = light ? light->color : Color(1, 1, 1, 1);
@@ -623,9 +647,94 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
         drawMesh(*gl_->quad, model, spriteMaterial, image->texture.get());
     }
     glUniform4f(program.uvRect, 0, 0, 1, 1);
+    DrawParticles(camera, viewProjection);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection) {
+    const Vector3 eye = camera.transform().Position();
+    const Vector3 right = camera.transform().Right(), up = camera.transform().Up();
+    particleBatches_.clear();
+    particleVertices_.clear();
+    for (ParticleSystem* system : particleSystems_) {
+        if (system->ParticleCount() == 0 || !OnLayers(*system, camera.cullingMask) || !system->GetSprite()) continue;
+        particleBatches_.push_back({Distance(eye, system->transform().Position()), system, 0, 0});
+    }
+    if (particleBatches_.empty()) return;
+    std::sort(particleBatches_.begin(), particleBatches_.end(),
+              [](const ParticleBatch& a, const ParticleBatch& b) { return a.distance > b.distance; });
+
+    // All systems' quads go into one buffer upload; each system is then one draw of its range.
+    for (ParticleBatch& batch : particleBatches_) {
+        ParticleSystem& system = *batch.system;
+        const Sprite& image = *system.GetSprite();
+        const bool local = !system.simulateInWorldSpace;
+        const Matrix4 toWorld = local ? system.transform().LocalToWorldMatrix() : Matrix4(1.0f);
+        // Sprite rectangles count v from the top row: the quad's lower corners take uvMax.y.
+        const Vector2 uv00(image.uvMin.x, image.uvMax.y), uv10(image.uvMax.x, image.uvMax.y);
+        const Vector2 uv11(image.uvMax.x, image.uvMin.y), uv01(image.uvMin.x, image.uvMin.y);
+        batch.first = static_cast<uint32_t>(particleVertices_.size());
+        const Particle* particles = system.Particles();
+        for (int i = 0; i < system.ParticleCount(); ++i) {
+            const Particle& p = particles[i];
+            const Vector3 centre = local ? Vector3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
+            const float half = system.SizeAt(p) * 0.5f;
+            const Vector3 r = right * half, u = up * half;
+            MeshVertex v;
+            v.normal = -camera.transform().Forward();
+            v.color = system.ColorAt(p);
+            auto corner = [&](const Vector3& position, const Vector2& uv) {
+                v.position = position;
+                v.uv = uv;
+                particleVertices_.push_back(v);
+            };
+            corner(centre - r - u, uv00);
+            corner(centre + r - u, uv10);
+            corner(centre + r + u, uv11);
+            corner(centre - r - u, uv00);
+            corner(centre + r + u, uv11);
+            corner(centre - r + u, uv01);
+        }
+        batch.count = static_cast<uint32_t>(particleVertices_.size()) - batch.first;
+    }
+
+    const SceneProgram& program = *gl_->activeScene;
+    const Matrix4 identity(1.0f);
+    const glm::mat3 normalMatrix(1.0f);
+    glUniformMatrix4fv(program.mvp, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4f(program.uvRect, 0, 0, 1, 1);
+    glUniform2f(program.tiling, 1, 1);
+    glUniform4f(program.color, 1, 1, 1, 1);
+    glUniform3f(program.emissive, 0, 0, 0);
+    glUniform1f(program.lit, 0.0f);
+    // Quads face the camera whatever their winding.
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(gl_->particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
+    const size_t bytes = particleVertices_.size() * sizeof(MeshVertex);
+    if (bytes > gl_->particleCapacity) {
+        gl_->particleCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleVertices_.data());
+    for (const ParticleBatch& batch : particleBatches_) {
+        Texture& texture = *batch.system->GetSprite()->texture;
+        GpuResources::Sync(texture);
+        glBindTexture(GL_TEXTURE_2D, texture.gpuTexture);
+        if (batch.system->blend == ParticleBlend::Additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
+        ++drawCalls_;
+    }
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
 }
 
 void RenderSystem::DrawUi(World& world, const ViewportRect& viewport) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the world each frame: every enabled camera (by depth) with the mesh renderers, blob
-// shadows and camera-facing sprites of active objects on its layers, then the UI canvases on
+// shadows, camera-facing sprites and particle systems of active objects on its layers, then the
+// UI canvases on
 // top. Components add themselves while active and enabled, so nothing of the scene graph is
 // walked or copied to find what to draw.
 //
@@ -19,6 +20,7 @@
 #include "engine/Math.h"
 #include "engine/Reflection.h"
 #include "engine/render/IRenderBackend.h"
+#include "engine/render/Mesh.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace Engine {
@@ -27,6 +29,7 @@ class BlobShadow;
 class Camera;
 class Light;
 class MeshRenderer;
+class ParticleSystem;
 class SpriteRenderer;
 class Texture;
 class World;
@@ -119,6 +122,8 @@ public:
     void Remove(SpriteRenderer* sprite);
     void Add(BlobShadow* shadow);
     void Remove(BlobShadow* shadow);
+    void Add(ParticleSystem* particles);
+    void Remove(ParticleSystem* particles);
 
     /// Enabled camera tagged "MainCamera", else the first; nullptr when there is none.
     Camera* MainCamera() const;
@@ -130,6 +135,8 @@ private:
     void EnsureGl();
     void DrawCamera(World& world, Camera& camera, const ViewportRect& viewport);
     void DrawShadowMap(Camera& camera, const Light* light);
+    /// One draw per system: its particles as quads facing the camera, far systems first.
+    void DrawParticles(Camera& camera, const Matrix4& viewProjection);
     void DrawUi(World& world, const ViewportRect& viewport);
     Texture* ResolveTexture(World& world, struct Material& material);
 
@@ -140,10 +147,19 @@ private:
     std::vector<Light*> lights_;
     std::vector<SpriteRenderer*> sprites_;
     std::vector<BlobShadow*> blobs_;
+    std::vector<ParticleSystem*> particleSystems_;
     // Per-frame scratch lists, kept to avoid allocating every frame.
     std::vector<Camera*> cameraOrder_;
     std::vector<std::pair<float, MeshRenderer*>> transparent_;
     std::vector<std::pair<float, SpriteRenderer*>> sortedSprites_;
+    struct ParticleBatch {
+        float distance;
+        ParticleSystem* system;
+        uint32_t first;  // first vertex in particleVertices_
+        uint32_t count;
+    };
+    std::vector<ParticleBatch> particleBatches_;
+    std::vector<MeshVertex> particleVertices_;
     UiDrawList uiList_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textureCache_;
 
