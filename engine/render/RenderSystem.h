@@ -1,9 +1,8 @@
 #pragma once
 // Draws the world each frame: every enabled camera (by depth) with the mesh renderers, blob
 // shadows, camera-facing sprites and particle systems of active objects on its layers, then the
-// UI canvases on
-// top. Components add themselves while active and enabled, so nothing of the scene graph is
-// walked or copied to find what to draw.
+// UI canvases on top. Components add themselves while active and enabled, so nothing of the
+// scene graph is walked or copied to find what to draw.
 //
 // The back end decides where frames go: a window (or the offscreen driver) with GL, or the
 // headless back end, where nothing is drawn but the screen size still holds.

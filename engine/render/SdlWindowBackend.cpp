@@ -74,8 +74,15 @@ void SdlWindowBackend::PumpEvents() {
                 switch (event.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED: if (events.onFocus) events.onFocus(true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: if (events.onFocus) events.onFocus(false); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: if (events.onMinimise) events.onMinimise(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: if (events.onMinimise) events.onMinimise(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!minimised_ && events.onMinimise) events.onMinimise(true);
+                        minimised_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        if (minimised_ && events.onMinimise) events.onMinimise(false);
+                        minimised_ = false;
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: RefreshSize(); break;
                     case SDL_WINDOWEVENT_CLOSE:
                         if (events.onQuit) events.onQuit();

@@ -51,6 +51,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool fullscreen_ = false;
+    // SDL reports "restored" after un-maximising too; only leaving a minimise is a resume.
+    bool minimised_ = false;
     EventSink sink_;
 };
 
