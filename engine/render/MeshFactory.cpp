@@ -1,5 +1,6 @@
 #include "engine/render/MeshFactory.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -34,6 +35,60 @@ std::shared_ptr<Mesh> Box(const Vector3& size) {
     BoxFace(*mesh, {0, -h.y, 0}, {0, -1, 0}, {h.x, 0, 0}, {0, 0, h.z});
     BoxFace(*mesh, {0, 0, h.z}, {0, 0, 1}, {h.x, 0, 0}, {0, h.y, 0});
     BoxFace(*mesh, {0, 0, -h.z}, {0, 0, -1}, {h.x, 0, 0}, {0, h.y, 0});
+    return mesh;
+}
+
+std::shared_ptr<Mesh> RoundedBox(const Vector3& size, float radius, int segments) {
+    segments = std::max(segments, 1);
+    const Vector3 h = glm::abs(size) * 0.5f;
+    const float r = std::clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
+    // Each face is a grid whose lines are dense over the rounded border and sparse over the flat
+    // middle. Every grid point is pulled onto the surface that lies `r` outside the inner box, so
+    // faces, edges and corners come out of one rule.
+    const Vector3 inner = h - Vector3(r);
+    std::array<std::vector<float>, 3> lines;
+    for (int axis = 0; axis < 3; ++axis) {
+        std::vector<float>& at = lines[static_cast<size_t>(axis)];
+        const int steps = r > 0.0f ? segments : 0;
+        for (int i = 0; i <= steps; ++i) at.push_back(-h[axis] + r * static_cast<float>(i) / static_cast<float>(std::max(steps, 1)));
+        for (int i = 0; i <= steps; ++i) at.push_back(inner[axis] + r * static_cast<float>(i) / static_cast<float>(std::max(steps, 1)));
+        // A side fully rounded (or flat) leaves repeated lines: drop them, no zero-area strips.
+        at.erase(std::unique(at.begin(), at.end(), [](float a, float b) { return std::fabs(a - b) < 1e-6f; }), at.end());
+    }
+    auto mesh = std::make_shared<Mesh>();
+    for (int axis = 0; axis < 3; ++axis) {
+        const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+        const std::vector<float>& us = lines[static_cast<size_t>(ua)];
+        const std::vector<float>& vs = lines[static_cast<size_t>(va)];
+        for (const float side : {-1.0f, 1.0f}) {
+            const auto first = static_cast<uint32_t>(mesh->vertices.size());
+            for (const float v : vs) {
+                for (const float u : us) {
+                    Vector3 p(0.0f);
+                    p[axis] = side * h[axis];
+                    p[ua] = u;
+                    p[va] = v;
+                    const Vector3 core = glm::clamp(p, -inner, inner);
+                    const Vector3 out = p - core;
+                    Vector3 normal(0.0f);
+                    normal[axis] = side;
+                    if (glm::length(out) > 1e-6f) normal = glm::normalize(out);
+                    mesh->AddVertex(V(core + normal * r, normal,
+                                      {(u + h[ua]) / (2.0f * h[ua]), (v + h[va]) / (2.0f * h[va])}));
+                }
+            }
+            const auto row = static_cast<uint32_t>(us.size());
+            for (uint32_t j = 0; j + 1 < vs.size(); ++j) {
+                for (uint32_t i = 0; i + 1 < row; ++i) {
+                    const uint32_t a = first + j * row + i, b = a + 1, c = a + row + 1, d = a + row;
+                    const Vector3 n = mesh->vertices[a].normal + mesh->vertices[b].normal +
+                                      mesh->vertices[c].normal + mesh->vertices[d].normal;
+                    mesh->AddTriangle(a, b, c, n);
+                    mesh->AddTriangle(a, c, d, n);
+                }
+            }
+        }
+    }
     return mesh;
 }
 
@@ -204,6 +259,7 @@ std::shared_ptr<Mesh> BuiltIn(std::string_view name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::shared_ptr<Mesh> mesh;
     if (name == "Box") mesh = Box();
+    else if (name == "RoundedBox") mesh = RoundedBox();
     else if (name == "Cylinder") mesh = Cylinder();
     else if (name == "Sphere") mesh = Sphere();
     else if (name == "Plane") mesh = Plane();

@@ -34,6 +34,9 @@ namespace MeshFactory {
 
 /// Unit cube (1 m sides) scaled by `size`.
 std::shared_ptr<Mesh> Box(const Vector3& size = Vector3(1.0f));
+/// Box of `size` whose edges and corners are rounded with `radius` (clamped to half the smallest
+/// side), `segments` steps per quarter round. The bounds are exactly `size`.
+std::shared_ptr<Mesh> RoundedBox(const Vector3& size = Vector3(1.0f), float radius = 0.1f, int segments = 3);
 /// Cylinder along Y, diameter 1 and height 1, with `segments` sides.
 std::shared_ptr<Mesh> Cylinder(int segments = 16);
 /// Sphere of diameter 1.
@@ -48,7 +51,7 @@ std::shared_ptr<Mesh> Wedge();
 /// Points closer than 1 mm to the previous one are skipped.
 std::shared_ptr<Mesh> RoadStrip(const RoadStripShape& shape);
 
-/// Shared built-in mesh by name ("Box", "Cylinder", "Sphere", "Plane", "Quad", "Wedge");
+/// Shared built-in mesh by name ("Box", "RoundedBox", "Cylinder", "Sphere", "Plane", "Quad", "Wedge");
 /// nullptr for an unknown name.
 std::shared_ptr<Mesh> BuiltIn(std::string_view name);
 

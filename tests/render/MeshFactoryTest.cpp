@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/render/MeshFactory.h"
 
@@ -45,6 +46,42 @@ TEST(MeshFactoryTest, BuiltInShapesAreWoundOutwardsAndSized) {
         }
     }
     EXPECT_EQ(MeshFactory::BuiltIn("Teapot"), nullptr);
+}
+
+TEST(MeshFactoryTest, RoundedBoxHasTheRequestedBoundsWithEveryPointOnTheRoundedSurface) {
+    struct Case {
+        Vector3 size;
+        float radius;
+        float effectiveRadius;  // clamped to half the smallest side
+    };
+    const Case cases[] = {{{1, 1, 1}, 0.1f, 0.1f},
+                          {{2.0f, 0.5f, 4.0f}, 0.2f, 0.2f},
+                          {{1, 1, 1}, 5.0f, 0.5f},
+                          {{0.6f, 2.0f, 3.0f}, 0.3f, 0.3f},
+                          {{1, 2, 3}, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        const std::string name = "size " + std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + "x" +
+                                 std::to_string(c.size.z) + " radius " + std::to_string(c.radius);
+        auto mesh = MeshFactory::RoundedBox(c.size, c.radius, 4);
+        ASSERT_GT(mesh->TriangleCount(), 0u) << name;
+        ExpectWindingMatchesNormals(*mesh, name.c_str());
+        const auto [low, high] = mesh->Bounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(low[axis], -c.size[axis] * 0.5f, 1e-4f) << name << " axis " << axis;
+            EXPECT_NEAR(high[axis], c.size[axis] * 0.5f, 1e-4f) << name << " axis " << axis;
+        }
+        // Every vertex lies the radius outside the inner box, along its normal: no sharp corner
+        // or edge is left, and the shading follows the round.
+        const Vector3 inner = c.size * 0.5f - Vector3(c.effectiveRadius);
+        int off = 0;
+        for (const MeshVertex& v : mesh->vertices) {
+            const Vector3 out = v.position - glm::clamp(v.position, -inner, inner);
+            if (std::fabs(glm::length(out) - c.effectiveRadius) > 1e-4f) ++off;
+            if (c.effectiveRadius > 0 && glm::dot(glm::normalize(out), v.normal) < 0.9999f) ++off;
+        }
+        EXPECT_EQ(off, 0) << name;
+    }
+    EXPECT_NE(MeshFactory::BuiltIn("RoundedBox"), nullptr);
 }
 
 TEST(MeshFactoryTest, RoadStripFollowsItsCentreLineWithDashedLaneMarkings) {
