@@ -793,7 +793,11 @@ void PhysicsWorld::Impl::Step(float step) {
             t.SetPositionAndRotation(record.targetPosition, record.targetRotation);
         } else if (!record.rigidbody->isKinematic_ && record.rigid->isActive()) {
             const btTransform pose = record.rigid->getWorldTransform() * com.inverse();
-            t.SetPositionAndRotation(ToEngine(pose.getOrigin()), ToEngineRotation(pose.getRotation()));
+            // A frozen rotation stays exactly the game's (Bullet's round trip would nudge it).
+            const Quaternion rotation =
+                record.rigidbody->freezeRotation_ ? record.lastRotation : ToEngineRotation(pose.getRotation());
+            const Vector3 center = ToEngine(record.rigid->getWorldTransform().getOrigin());
+            t.SetPositionAndRotation(center - rotation * record.comPosition, rotation);
         } else {
             continue;
         }
