@@ -72,7 +72,7 @@ TEST(RichTextTest, PlaceholdersTakeTheArgumentWithTheDecimalsAsked) {
         {"{0}", 2.5f, "2.5"},
         {"{{0}} {0}", 1.0, "{0} 1"},
         {"{1} missing", 1.0, "{1} missing"},
-        {"{0:x} bad spec", 1.0, "{0:x} bad spec"},
+        {"{0:x} bad format", 1.0, "{0:x} bad format"},
         {"{0:1", 1.0, "{0:1"},
     };
     for (const Case& c : cases) EXPECT_EQ(Format(c.format, {c.value}), c.expected) << c.format;
