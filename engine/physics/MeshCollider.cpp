@@ -1,6 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
 
 namespace Engine {
 
@@ -13,6 +14,11 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> trian
 }
 
 void MeshCollider::SetTriangleList(const std::vector<Vector3>& corners) {
+    if (corners.size() % 3 != 0) {
+        Log::Error("MeshCollider on '" + gameObject()->Name() + "': SetTriangleList got " +
+                   std::to_string(corners.size()) + " corners, not a multiple of 3; the last " +
+                   std::to_string(corners.size() % 3) + " are left out");
+    }
     std::vector<int> triangles(corners.size() - corners.size() % 3);
     for (size_t i = 0; i < triangles.size(); ++i) triangles[i] = static_cast<int>(i);
     SetMesh(corners, std::move(triangles));

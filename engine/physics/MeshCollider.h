@@ -23,7 +23,8 @@ public:
     /// index or a count that is not a multiple of 3 is reported when the mesh joins, and the mesh
     /// is then left out.
     void SetMesh(std::vector<Vector3> vertices, std::vector<int> triangles);
-    /// A plain triangle list: every three corners make one triangle.
+    /// A plain triangle list: every three corners make one triangle (a remainder is reported and
+    /// left out).
     void SetTriangleList(const std::vector<Vector3>& corners);
 
     void Reflect(FieldVisitor& v) override;

@@ -415,6 +415,9 @@ void PhysicsWorld::Impl::ApplyBodyProperties(BodyRecord& record) {
     body.setSleepingThresholds(settings.sleepLinearVelocity, settings.sleepAngularVelocity);
     const float spin = rb.freezeRotation_ ? 0.0f : 1.0f;
     body.setAngularFactor(btVector3(spin, spin, spin));
+    // Gyroscopic forces only matter for a body that turns.
+    if (rb.freezeRotation_) body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     if (rb.freezeRotation_) body.setAngularVelocity(btVector3(0, 0, 0));
     if (record.inWorld) {
         const bool gravity = rb.useGravity_ && !kinematic;
@@ -769,7 +772,8 @@ void PhysicsWorld::Impl::SyncPoses(float step) {
         record.lastPosition = t.Position();
         record.lastRotation = t.Rotation();
         record.object->setWorldTransform(ToBullet(position + rotation * record.offset, rotation));
-        dynamics->updateSingleAabb(record.object);
+        // Active objects (triggers riding on bodies) get their bounds updated by the step itself.
+        if (step <= 0.0f || !record.object->isActive()) dynamics->updateSingleAabb(record.object);
     }
 }
 

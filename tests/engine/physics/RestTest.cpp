@@ -56,7 +56,9 @@ TEST_F(RestTest, KnockedOutCarComesToRestWithinFourSeconds) {
         while (steps < 200 && !body->IsSleeping()) {
             local.Tick(STEP);
             ++steps;
-            if (steps == 25) EXPECT_FALSE(body->IsSleeping()) << "moving at 0.5 s";
+            if (steps == 25) {
+                EXPECT_FALSE(body->IsSleeping()) << "moving at 0.5 s";
+            }
         }
         EXPECT_TRUE(body->IsSleeping()) << "still moving after 4 s";
         const Vector3 restedAt = car->transform().Position();
