@@ -420,9 +420,14 @@ void RenderSystem::OnRender(World& world) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    // Insertion sort: stable like std::stable_sort, without the buffer that one allocates.
     cameraOrder_.assign(cameras_.begin(), cameras_.end());
-    std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (size_t i = 1; i < cameraOrder_.size(); ++i) {
+        Camera* camera = cameraOrder_[i];
+        size_t j = i;
+        for (; j > 0 && camera->depth < cameraOrder_[j - 1]->depth; --j) cameraOrder_[j] = cameraOrder_[j - 1];
+        cameraOrder_[j] = camera;
+    }
     for (Camera* camera : cameraOrder_) DrawCamera(world, *camera, viewport);
     DrawUi(world, viewport);
 
