@@ -268,6 +268,8 @@ void GameManager::Reflect(Engine::FieldVisitor& v) {
     v("accelerateToFrontSpringboardOn", accelerateToFrontSpringboardOn);
     v("canChangeSpeed", canChangeSpeed);
     v("canFlyRotate", canFlyRotate);
+    v("turnCurve", turnCurve);
+    v("trollEmotions", trollEmotions);
     v("allwaysShowJoystic", allwaysShowJoystic);
     v("allowAdminPanelInReleaseVersion", allowAdminPanelInReleaseVersion);
     v("cameraDistCoef", cameraDistCoef);

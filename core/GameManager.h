@@ -17,6 +17,7 @@
 #include "core/GameState.h"
 #include "data/LevelsSettings.h"
 #include "data/SoundKinds.h"
+#include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -62,6 +63,10 @@ public:
     float accelerateToFrontSpringboardOn = 2.0f;
     bool canChangeSpeed = false;
     bool canFlyRotate = true;
+    /// Lateral progress of a lane change over its normalised time (0..1 → 0..1).
+    Engine::AnimationCurve turnCurve;
+    /// Sprite names of the emoji shown on the player's car, by emotion.
+    std::vector<std::string> trollEmotions;
     bool allwaysShowJoystic = false;
     bool allowAdminPanelInReleaseVersion = false;
     float cameraDistCoef = 1.0f;
