@@ -92,6 +92,12 @@ struct TouchPair {
     Ref<Rigidbody> bodyA;
     Ref<Rigidbody> bodyB;
     bool trigger = false;
+    /// The Bullet manifold that last held its points, and the objects it joined.
+    const void* manifold = nullptr;
+    const void* objectA = nullptr;
+    const void* objectB = nullptr;
+    /// Steps in a row in which that manifold was still there but empty.
+    int emptySteps = 0;
 };
 
 enum class EventKind : uint8_t { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };

@@ -41,6 +41,10 @@ constexpr btScalar kSleepTime = 0.5f;
 constexpr float kMinimumExtent = 1e-3f;
 // Margin of convex hulls (Bullet's default 4 cm would lift a ramp's surface noticeably).
 constexpr btScalar kHullMargin = 0.01f;
+// Steps a touching pair may go without contact points while Bullet still keeps its manifold
+// (the bounds still overlap) before it counts as parted. A box sliding over a triangle mesh
+// loses all its points for a step now and then; the pair did not part.
+constexpr int kEmptyStepsBeforeExit = 4;
 
 std::string Describe(const Component& component) {
     return component.TypeName() + " on '" + component.gameObject()->Name() + "'";
@@ -829,6 +833,7 @@ struct FoundPair {
     Collider* b = nullptr;
     const ProxyRecord* recordA = nullptr;
     const ProxyRecord* recordB = nullptr;
+    const btPersistentManifold* manifold = nullptr;
     bool penetrating = false;
     std::vector<PointRef> points;
 };
@@ -855,11 +860,15 @@ bool Before(const TouchPair& x, int64_t idA, int64_t idB) {
 
 void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
     std::unordered_map<std::pair<int64_t, int64_t>, FoundPair, PairHash> found;
+    std::unordered_map<const void*, std::pair<const void*, const void*>> emptyManifolds;
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         const int count = manifold->getNumContacts();
-        if (count == 0) continue;
+        if (count == 0) {
+            emptyManifolds[manifold] = {manifold->getBody0(), manifold->getBody1()};
+            continue;
+        }
         const ProxyRecord* r0 = RecordOf(manifold->getBody0());
         const ProxyRecord* r1 = RecordOf(manifold->getBody1());
         if (!r0 || !r1) continue;
@@ -877,6 +886,7 @@ void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
                 pair.b = zeroFirst ? c1 : c0;
                 pair.recordA = zeroFirst ? r0 : r1;
                 pair.recordB = zeroFirst ? r1 : r0;
+                pair.manifold = manifold;
             }
             if (point.getDistance() <= 0.0f) pair.penetrating = true;
             pair.points.push_back({manifold, j, zeroFirst});
@@ -902,8 +912,21 @@ void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
         touch.bodyA = BodyOf(pair.recordA);
         touch.bodyB = BodyOf(pair.recordB);
         touch.trigger = pair.recordA->kind == ProxyKind::Trigger || pair.recordB->kind == ProxyKind::Trigger;
+        touch.manifold = pair.manifold;
+        touch.objectA = pair.manifold->getBody0();
+        touch.objectB = pair.manifold->getBody1();
         now.push_back(std::move(touch));
         if (!was) entering.push_back(&pair);
+    }
+    // Pairs without points whose manifold Bullet still keeps stay touching for a few steps.
+    for (const TouchPair& old : touching) {
+        if (found.count({old.idA, old.idB}) != 0 || old.emptySteps + 1 >= kEmptyStepsBeforeExit) continue;
+        auto it = emptyManifolds.find(old.manifold);
+        if (it == emptyManifolds.end() || it->second != std::make_pair(old.objectA, old.objectB)) continue;
+        if (!old.a || !old.b) continue;
+        TouchPair kept = old;
+        ++kept.emptySteps;
+        now.push_back(std::move(kept));
     }
     std::sort(now.begin(), now.end(), [](const TouchPair& x, const TouchPair& y) { return Before(x, y.idA, y.idB); });
 

@@ -9,7 +9,10 @@
 // transforms → contacts are compared with the previous step → the enter and exit calls go out.
 //
 // Calls: OnCollisionEnter / OnCollisionExit for two solid colliders, OnTriggerEnter /
-// OnTriggerExit when either is a trigger. Each event goes first to the side whose collider was
+// OnTriggerExit when either is a trigger. A pair enters when its surfaces meet (touch or overlap)
+// and exits when their bounds part, or when Bullet has kept no contact point for it for 4 steps
+// in a row (contacts a few centimetres apart still count, so resting and sliding bodies don't
+// flicker). Each event goes first to the side whose collider was
 // created first, then to the other; on each side to the enabled components of the collider's
 // object, then to those of its body's object. Exits of a step come before its enters; within
 // each, events are ordered by the colliders' creation. A component that is destroyed, disabled or

@@ -145,6 +145,12 @@ TEST_F(DispatchTest, GravityPerBodyAndFrozenRotation) {
     Seconds(0.5f);
     EXPECT_EQ(floats->transform().Rotation(), held);
     EXPECT_EQ(floating->AngularVelocity(), Vector3(0.0f));
+    // A new world gravity pulls the bodies that use gravity, and only those.
+    physics->SetGravity({0.0f, -20.0f, 0.0f});
+    const float before = falls->GetComponent<Rigidbody>()->Velocity().y;
+    Seconds(0.5f);
+    EXPECT_NEAR(falls->GetComponent<Rigidbody>()->Velocity().y - before, -10.0f, 0.05f);
+    EXPECT_EQ(floats->transform().Position().y, 10.0f);
     floating->SetUseGravity(true);
     Seconds(0.5f);
     EXPECT_LT(floats->transform().Position().y, 9.0f);

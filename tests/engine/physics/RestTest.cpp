@@ -78,6 +78,22 @@ TEST_F(RestTest, KnockedOutCarComesToRestWithinFourSeconds) {
     }
 }
 
+// A body sliding along the road keeps one contact with it: no exit and enter at each triangle
+// edge or at each resting jitter.
+TEST_F(RestTest, SlidingBodyKeepsOneContactWithTheRoad) {
+    GameObject* road = Road("Road", -10.0f, 60.0f, 12.0f, 1.0f);
+    road->GetComponent<MeshCollider>()->SetMaterial({0.0f, 0.0f});
+    GameObject* sled = Object("Sled", {0.0f, 0.5f, 0.0f}, OFF_ROAD);
+    AddBox(sled, Vector3(1.0f))->SetMaterial({0.0f, 0.0f});
+    Rigidbody* body = AddBody(sled, 200, true);
+    body->SetFreezeRotation(true);
+    body->SetVelocity({0.0f, 0.0f, 4.0f});
+    Record(sled);
+    Seconds(5.0f);
+    EXPECT_GT(sled->transform().Position().z, 15.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"Sled:CollisionEnter(Road)"}));
+}
+
 TEST_F(RestTest, SleepEndsWhenSomethingWakesTheBody) {
     Road("Road", -10.0f, 10.0f, 10.0f);
     GameObject* crate = Object("Crate", {0.0f, 0.5f, 0.0f}, OFF_ROAD);
