@@ -137,7 +137,6 @@ struct PhysicsWorld::Impl {
     bool layersDirty = false;
     std::vector<PhysicsDetail::TouchPair> touching;      // sorted by (idA, idB)
     int64_t steps = 0;
-    float lastStep = 0.02f;
     /// The world is tearing down: contacts that end now get no calls.
     bool shuttingDown = false;
 
@@ -150,9 +149,6 @@ struct PhysicsWorld::Impl {
     static ProxyRecord* RecordOf(const btCollisionObject* object);
     /// Collider of a record for a compound child index (or the only one).
     static Collider* ColliderAt(const ProxyRecord& record, int childIndex);
-    /// Whether a query with this mask and trigger rule sees the collider.
-    bool Visible(const ProxyRecord& record, const Collider& collider, uint32_t layerMask,
-                 QueryTriggers triggers) const;
     /// World pose of a collider's shape (centre of the shape, with the object's rotation).
     static void ShapePose(const Collider& collider, Vector3& position, Quaternion& rotation);
 

@@ -257,12 +257,6 @@ Collider* PhysicsWorld::Impl::ColliderAt(const ProxyRecord& record, int childInd
     return record.colliders[static_cast<size_t>(childIndex)];
 }
 
-bool PhysicsWorld::Impl::Visible(const ProxyRecord& record, const Collider& collider, uint32_t layerMask,
-                                 QueryTriggers triggers) const {
-    if ((layerMask & PhysicsLayers::MaskOf(record.layer)) == 0) return false;
-    return triggers == QueryTriggers::Collide || !collider.IsTrigger();
-}
-
 void PhysicsWorld::Impl::ShapePose(const Collider& collider, Vector3& position, Quaternion& rotation) {
     const Transform& t = collider.transform();
     rotation = t.Rotation();
@@ -782,7 +776,6 @@ void PhysicsWorld::Impl::SyncPoses(float step) {
 }
 
 void PhysicsWorld::Impl::Step(float step) {
-    lastStep = step;
     Flush();
     SyncPoses(step);
     dynamics->stepSimulation(step, 0, step);
