@@ -9,6 +9,7 @@
 #include "engine/SceneManager.h"
 #include "engine/ScriptedInputBackend.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ControllerHaptics.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -58,6 +59,8 @@ bool Application::StartServices() {
         input->SetBackend(std::make_unique<ScriptedInputBackend>(std::move(*script)));
     }
     InputSystem& inputSystem = *world_.AddSystem(std::move(input));
+    // Physics from the start, so it never joins in the middle of another system's frame phase.
+    PhysicsWorld::Of(world_);
     return StartPresentation(inputSystem);
 }
 
