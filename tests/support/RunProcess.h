@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace TestSupport {
 
 struct ProcessResult {
@@ -27,9 +29,12 @@ inline ProcessResult RunCommand(const std::string& command) {
     return result;
 }
 
-/// Runs roadgame with the given arguments.
+/// Runs roadgame with the given arguments. Its default data folder is a temporary one of this
+/// test program, so runs without --data-dir never touch the user's saved profile.
 inline ProcessResult RunGame(const std::string& arguments) {
-    return RunCommand(std::string("'") + ROADGAME_TEST_BINARY + "' " + arguments);
+    static const TempDir dataHome;
+    return RunCommand("XDG_DATA_HOME='" + dataHome.Path().string() + "' '" + ROADGAME_TEST_BINARY + "' " +
+                      arguments);
 }
 
 }  // namespace TestSupport
