@@ -9,19 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ProfileText.h"
+
 #include "engine/KeyValueStore.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-const std::string DEFAULT_TEXT =
-    R"({"name":"Player","version":0,"sessionNumber":0,"currentLevel":1,"AttemptNumPassLevel":0,"coinsCount":0,)"
-    R"("fruitsCount":0,"openedBonusLevelsCount":-1,"lastApplicationWorkTime":0,"numberMaxPassedLevel":"-1",)"
-    R"("quenbyUserId":"","autorunOn":true,"soundsOn":true,"musicOn":true,"items":[],"wasFirstLaunch":false,)"
-    R"("wasFirstNonTutorialBuildingBuild":false,"tutorialStartTipWasShow":false,"firstSkinNotificationWasShow":false,)"
-    R"("FernhollowTipWasShow":false,"FernhollowTutorialContinue":false,"firstSkinsMenuWasOpen":false,)"
-    R"("currentLevelCategoryName":""})";
+const std::string& DEFAULT_TEXT = TestSupport::DEFAULT_PROFILE_TEXT;
 
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ProfileText.h"
+
 #include "data/InternalMember.h"
 #include "engine/PlayerPrefs.h"
 #include "support/LogCapture.h"
@@ -15,13 +17,7 @@ using StorageData::PlayerInfo;
 
 namespace {
 
-const std::string DEFAULT_TEXT =
-    R"({"name":"Player","version":0,"sessionNumber":0,"currentLevel":1,"AttemptNumPassLevel":0,"coinsCount":0,)"
-    R"("fruitsCount":0,"openedBonusLevelsCount":-1,"lastApplicationWorkTime":0,"numberMaxPassedLevel":"-1",)"
-    R"("quenbyUserId":"","autorunOn":true,"soundsOn":true,"musicOn":true,"items":[],"wasFirstLaunch":false,)"
-    R"("wasFirstNonTutorialBuildingBuild":false,"tutorialStartTipWasShow":false,"firstSkinNotificationWasShow":false,)"
-    R"("FernhollowTipWasShow":false,"FernhollowTutorialContinue":false,"firstSkinsMenuWasOpen":false,)"
-    R"("currentLevelCategoryName":""})";
+const std::string& DEFAULT_TEXT = TestSupport::DEFAULT_PROFILE_TEXT;
 
 // White-space characters of a JSON text that lie outside string values.
 int WhiteSpaceOutsideStrings(const std::string& text) {
