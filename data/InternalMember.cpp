@@ -9,6 +9,8 @@ using StorageData::PlayerInfo;
 std::unique_ptr<PlayerInfo> InternalMember::playerInfo;
 std::string InternalMember::prevSceneName;
 std::optional<StorageData::LevelSettings> InternalMember::lastLevelSettings;
+std::map<std::string, StorageData::LevelsCategorySettings> InternalMember::levelsCategories;
+std::map<std::string, StorageData::LevelsCategorySettings> InternalMember::disableLevelsCategories;
 std::optional<StorageData::LevelSettings> InternalMember::currentLevel_;
 
 const StorageData::LevelSettings* InternalMember::CurrentLevel() { return currentLevel_ ? &*currentLevel_ : nullptr; }

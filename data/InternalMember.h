@@ -2,11 +2,13 @@
 // Static holder of the loaded player profile: every part of the game reads and writes the profile
 // through it and asks it to load or save. Lives for the whole process.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "data/LevelSettings.h"
+#include "data/LevelsCategorySettings.h"
 #include "data/PlayerInfo.h"
 
 class GameField;
@@ -22,6 +24,9 @@ public:
     static std::string prevSceneName;
     /// Not filled by the road game.
     static std::optional<StorageData::LevelSettings> lastLevelSettings;
+    /// Level categories by name, open and disabled ones; not filled by the road game.
+    static std::map<std::string, StorageData::LevelsCategorySettings> levelsCategories;
+    static std::map<std::string, StorageData::LevelsCategorySettings> disableLevelsCategories;
 
     /// The current level record, or nullptr while none is set.
     static const StorageData::LevelSettings* CurrentLevel();

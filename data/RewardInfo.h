@@ -1,0 +1,10 @@
+#pragma once
+// Marks a scene object that carries a reward; it holds nothing itself.
+
+#include "engine/Component.h"
+
+namespace StorageData {
+
+class RewardInfo : public Engine::Component {};
+
+}  // namespace StorageData
