@@ -8,6 +8,8 @@
 #include "engine/ComponentRegistry.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
+#include "services/Sound.h"
+#include "services/Sounds.h"
 
 ENGINE_REGISTER_COMPONENT(FieldObject);
 
@@ -19,8 +21,13 @@ bool FieldObject::IsPlayerTag() const { return gameObject()->CompareTag("Player"
 void FieldObject::Awake() {
     threadPosition_ = transform().Position();
     activateRadiusSquared_ = activateRadius * activateRadius;
-    // Joins with the sound catalogue: the four definitions are looked up here by type or name
-    // (GameManager::Sounds()->GetSound(...)).
+    sounds_ = GameManager::SoundsAsset();
+    if (const Sounds* catalogue = sounds_.get()) {
+        activateSound_ = catalogue->GetSoundByOrName(activateAudioType, activateAudioName);
+        startSound_ = catalogue->GetSoundByOrName(startAudioType, startAudioName);
+        influenceSound_ = catalogue->GetSoundByOrName(influenceAudioType, influenceAudioName);
+        destroySound_ = catalogue->GetSoundByOrName(destroyAudioType, destroyAudioName);
+    }
 }
 
 void FieldObject::Start() {
@@ -54,22 +61,17 @@ void FieldObject::Activate(FieldObject*) {
     if (playAudioOnActivate) PlayActivateSound();
 }
 
-void FieldObject::OnGotObjectInZoneOfInfluence(FieldObject*) {
-    // Joins with the sound catalogue: plays obj's influence sound at obj when
-    // obj->playAudioOnInfluence is set.
+void FieldObject::OnGotObjectInZoneOfInfluence(FieldObject* obj) {
+    if (obj && obj->playAudioOnInfluence) Sound::Play(obj->influenceSound_, obj->transform().Position());
 }
 
 void FieldObject::OnGameFieldInitializationDone(GameField*) {
     if (playAudioOnStart) PlayStartSound();
 }
 
-void FieldObject::PlayStartSound() {
-    // Joins with the sound emitters: plays the start definition at the object.
-}
+void FieldObject::PlayStartSound() { Sound::Play(startSound_, transform().Position()); }
 
-void FieldObject::PlayActivateSound() {
-    // Joins with the sound emitters: plays the activation definition at the object.
-}
+void FieldObject::PlayActivateSound() { Sound::Play(activateSound_, transform().Position()); }
 
 void FieldObject::Reflect(Engine::FieldVisitor& v) {
     Component::Reflect(v);

@@ -1,15 +1,19 @@
 #pragma once
 // Base of everything the level field registers (coins and other pickups). When first updated it
 // registers itself on the bus ("OnNewFielObjectCreate"), when destroyed it leaves the registry
-// ("OnFieldObjectDestroy"). Its sounds (by PlayOn or name) join with the sound catalogue; its
-// flight to the HUD joins with the tweens.
+// ("OnFieldObjectDestroy"). Its four sounds (by PlayOn or name) are looked up in the sound
+// catalogue when it is created; its flight to the HUD joins with the tweens.
 
+#include <memory>
 #include <string>
 
 #include "core/IFieldObject.h"
 #include "data/SoundKinds.h"
+#include "data/SoundSetting.h"
 #include "engine/Component.h"
 #include "engine/Reflection.h"
+
+class Sounds;
 
 class FieldObject : public Engine::Component, public IFieldObject {
 public:
@@ -74,4 +78,10 @@ private:
     Engine::Vector3 threadPosition_{0.0f};
     Engine::Ref<FieldObject> pendingActivator_;
     Engine::Ref<FieldObject> pendingInfluence_;
+    // The catalogue the definitions below point into, kept alive with them; nullptr = no sound.
+    std::shared_ptr<const Sounds> sounds_;
+    const SoundSetting* activateSound_ = nullptr;
+    const SoundSetting* startSound_ = nullptr;
+    const SoundSetting* influenceSound_ = nullptr;
+    const SoundSetting* destroySound_ = nullptr;
 };

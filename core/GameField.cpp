@@ -15,6 +15,9 @@
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
+#include "services/AudioManager.h"
+#include "services/Sound.h"
+#include "services/Sounds.h"
 
 ENGINE_REGISTER_COMPONENT(GameField);
 
@@ -138,7 +141,7 @@ void GameField::OnDestroy() {
     }
     wayPoints.clear();
     UnsubscribeFieldObjects();
-    // Joins with the sound emitters: StopAllSounds(false) stops every sound except the music.
+    AudioManager::StopAllSounds(false);
 }
 
 void GameField::Clear() {
@@ -169,16 +172,21 @@ void GameField::UpdateSoundAndMusic(bool) {
 }
 
 void GameField::UpdateMusic(bool updateMusicForce) {
-    // Nothing sets the current level record yet (the road field picks it); without it there is no
-    // music to choose.
+    // The road field picks the level record; without one there is no music to choose.
     const StorageData::LevelSettings* level = InternalMember::CurrentLevel();
     GameManager* manager = gameManager.Get();
     if (!level || !manager) return;
-    // Joins with the music player: when prevMusic == level->musicSound, updateMusicForce is false
-    // and AudioManager::Instance() is playing, nothing happens. Otherwise the player is stopped and,
-    // with musicOn, plays level->musik (ovverideMusic) or the catalogue's music of musicSound
-    // unless it is a multiple-clip definition.
-    (void)updateMusicForce;
+    AudioManager* player = AudioManager::Instance();
+    Sound* music = player ? player->musicSound.Get() : nullptr;
+    if (manager->prevMusic == level->musicSound && !updateMusicForce && music && music->IsPlaying()) return;
+    if (music) {
+        if (Engine::AudioSource* output = music->audioSource.Get()) output->Stop();
+        const bool musicOn = InternalMember::playerInfo && InternalMember::playerInfo->musicOn;
+        const ::Sounds* catalogue = GameManager::Sounds();
+        const SoundSetting* definition =
+            level->ovverideMusic ? &level->musik : (catalogue ? catalogue->GetMusic(level->musicSound, {}) : nullptr);
+        if (musicOn && definition && !definition->multiplicity) music->InitAndPlay(definition);
+    }
     manager->prevMusic = level->musicSound;
 }
 

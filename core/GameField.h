@@ -5,8 +5,7 @@
 // and removes the level's field objects. The road field derives from it.
 //
 // Calls into services that join later are marked "Joins with ...": the HUD (UiManager), pop-ups
-// (PopUpManager), the sound catalogue and music player (Sounds, AudioManager), level statistics
-// (LevelInfo) and decals.
+// (PopUpManager), level statistics (LevelInfo) and decals.
 
 #include <cstdint>
 #include <map>

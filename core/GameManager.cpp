@@ -13,7 +13,11 @@
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
+#include "services/AudioManager.h"
+#include "services/PoolManager.h"
 #include "services/PublisherAnalytics.h"
+#include "services/Sound.h"
+#include "services/Sounds.h"
 
 ENGINE_REGISTER_COMPONENT(GameManager);
 
@@ -27,6 +31,7 @@ Engine::Ref<GameManager> GameManager::instance_;
 bool GameManager::IsInit = false;
 int32_t GameManager::collectCoinsOnLevel = 0;
 std::shared_ptr<const StorageData::LevelsSettings> GameManager::levelsSettings_;
+std::shared_ptr<const Sounds> GameManager::sounds_;
 
 namespace {
 
@@ -48,6 +53,21 @@ void Raise(std::string_view name) {
     if (EventManager* bus = EventManager::Instance()) bus->TriggerEvent(name);
 }
 
+// The scene's music player, also when it sits on an inactive object (sound switched off).
+AudioManager* MusicPlayer() {
+    if (AudioManager* player = AudioManager::Instance()) return player;
+    Engine::World* world = Engine::World::Current();
+    return world ? world->FindObjectOfType<AudioManager>(true) : nullptr;
+}
+
+Engine::AudioSource* MusicOutput() {
+    AudioManager* player = MusicPlayer();
+    Sound* music = player ? player->musicSound.Get() : nullptr;
+    if (!music) return nullptr;
+    if (!music->audioSource) music->audioSource = music->gameObject()->GetComponent<Engine::AudioSource>();
+    return music->audioSource.Get();
+}
+
 }  // namespace
 
 // --- Static members ---
@@ -60,7 +80,22 @@ const StorageData::LevelsSettings* GameManager::LevelsSettings() {
     return levelsSettings_.get();
 }
 
-void GameManager::ForgetCachedSettings() { levelsSettings_.reset(); }
+std::shared_ptr<const Sounds> GameManager::SoundsAsset() {
+    if (!sounds_) {
+        std::shared_ptr<::Sounds> loaded =
+            Engine::Resources::Load<::Sounds>(std::string(Constants::SCRIPTABLE_OBJECTS) + "/SoundsSettings");
+        if (loaded) loaded->AssignKeyNames();
+        sounds_ = std::move(loaded);
+    }
+    return sounds_;
+}
+
+const Sounds* GameManager::Sounds() { return SoundsAsset().get(); }
+
+void GameManager::ForgetCachedSettings() {
+    levelsSettings_.reset();
+    sounds_.reset();
+}
 
 void GameManager::CollectCoin(int32_t nominal) {
     if (CurrentFieldIs(LevelType::Basic) || CurrentFieldIs(LevelType::Bonus)) {
@@ -178,13 +213,12 @@ void GameManager::OnVolumeButtonClick(GameEvent&) {
     if (!profile) return;
     const bool old = profile->soundsOn;
     Raise("OnVolumeButtonClickSetValue", {!old});
-    // Joins with the music player: AudioManager::Instance()'s object is activated when the new
-    // value is true and deactivated when it is false.
+    if (AudioManager* player = MusicPlayer()) player->gameObject()->SetActive(!old);
     profile->soundsOn = !old;
     profile->Save();
     GameField* field = CurrentGameField.Get();
     if (old) {
-        // Joins with the sound emitters: StopAllSounds(true) stops every sound, music included.
+        AudioManager::StopAllSounds(true);
         if (field) field->UpdateSoundAndMusic(false);
     } else if (field) {
         field->StartAllSounds();
@@ -196,8 +230,7 @@ void GameManager::OnMusicButtonClick(GameEvent&) {
     if (!profile) return;
     const bool old = profile->musicOn;
     Raise("OnMusicButtonClickSetValue", {!old});
-    // Joins with the music player: its audio source is enabled when the new value is true and
-    // disabled when it is false.
+    if (Engine::AudioSource* output = MusicOutput()) output->SetEnabled(!old);
     profile->musicOn = !old;
     if (GameField* field = CurrentGameField.Get()) field->UpdateSoundAndMusic(false);
     profile->Save();
@@ -234,10 +267,17 @@ void GameManager::Awake() {
                                        "\": no EventManager in the scene; add one so buttons reach the manager");
     }
 
-    // Joins with the sound emitters: PoolManager::CreateNewPool<Sound>(soundPrefab.Get(), 50,
-    // nullptr, nullptr, 0) makes the 50 pooled sound players here.
-    // Joins with the music player: AudioManager::Instance()'s audio source is enabled when the
-    // profile's soundsOn is set and disabled otherwise.
+    if (soundPrefab) {
+        Pool<Sound>* pool = PoolManager::CreateNewPool<Sound>(soundPrefab.Get(), 50, nullptr, nullptr, 0);
+        pool->PreGenerateObjectsImmediately(50, true);
+    } else {
+        Core::Loggers::Debug::LogError("GameManager \"" + gameObject()->Name() +
+                                       "\": soundPrefab is not set; assign the Sound template so sounds can play");
+    }
+    // With music switched off the music stays off across scene starts, not only with sound off.
+    if (Engine::AudioSource* output = MusicOutput()) {
+        output->SetEnabled(InternalMember::playerInfo->soundsOn && InternalMember::playerInfo->musicOn);
+    }
 
     if (Engine::GameObject* mark = policeMark.Get()) policeMarkVec3 = mark->transform().LocalPosition();
 }

@@ -5,9 +5,9 @@
 // music switches and a level skip, raises "OnTouchBegan"/"OnTouch" every frame while the screen
 // is touched, places the police marker, and stamps and saves the profile when the application quits.
 //
-// Calls into services that join later are marked "Joins with ...": the HUD (UiManager: coin label,
-// joystick), the music player (AudioManager), the sound catalogue and emitter pool (Sounds, Sound,
-// StopAllSounds), the level timer (Timer) and the player's car (Car).
+// It creates the pool of sound emitters and switches the music player (AudioManager) with the
+// profile's sound and music flags. Calls into services that join later are marked "Joins with
+// ...": the HUD (UiManager: coin label, joystick), the level timer (Timer) and the player's car (Car).
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +24,7 @@
 #include "events/GameEvent.h"
 
 class GameField;
+class Sounds;
 
 class GameManager : public Engine::Component {
 public:
@@ -39,6 +40,11 @@ public:
     /// "Settings/LevelsSettings", loaded on first read and cached; nullptr while it can't be
     /// loaded (the next read tries again).
     static const StorageData::LevelsSettings* LevelsSettings();
+    /// "Settings/SoundsSettings", loaded on first read (keyed sounds named after their keys) and
+    /// cached; nullptr while it can't be loaded (the next read tries again).
+    static const ::Sounds* Sounds();
+    /// The same asset as a shared handle, for holders that keep definitions across frames.
+    static std::shared_ptr<const ::Sounds> SoundsAsset();
     /// Forgets the cached settings assets (a fresh run: tools and tests).
     static void ForgetCachedSettings();
 
@@ -172,6 +178,7 @@ public:
 private:
     static Engine::Ref<GameManager> instance_;
     static std::shared_ptr<const StorageData::LevelsSettings> levelsSettings_;
+    static std::shared_ptr<const ::Sounds> sounds_;
 
     Engine::Vector3 policeMarkVec3{0.0f};
 };
