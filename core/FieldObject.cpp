@@ -74,7 +74,7 @@ void FieldObject::PlayStartSound() { Sound::Play(startSound_, transform().Positi
 void FieldObject::PlayActivateSound() { Sound::Play(activateSound_, transform().Position()); }
 
 void FieldObject::Reflect(Engine::FieldVisitor& v) {
-    Component::Reflect(v);
+    Fractional::Reflect(v);
     v("caption", caption);
     v("identificationName", identificationName);
     v("saveInfo", saveInfo);

@@ -12,10 +12,11 @@
 #include "data/SoundSetting.h"
 #include "engine/Component.h"
 #include "engine/Reflection.h"
+#include "kit/Fractional.h"
 
 class Sounds;
 
-class FieldObject : public Engine::Component, public IFieldObject {
+class FieldObject : public QUILLMARK::Fractional, public IFieldObject {
 public:
     std::string caption;
     /// Stable name for statistics (see saveInfo).
