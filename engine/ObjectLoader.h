@@ -44,6 +44,8 @@ public:
     std::vector<GameObject*> LoadAll(const Json& file);
 
     int ErrorCount() const { return context_.errorCount; }
+    /// Root objects built so far (detached until the caller places them).
+    const std::vector<GameObject*>& BuiltRoots() const { return roots_; }
 
 private:
     struct PendingFields {

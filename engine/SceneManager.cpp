@@ -93,10 +93,9 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::LoadSceneAsync(int buildIndex) {
         Log::Error("LoadSceneAsync: build index " + std::to_string(buildIndex) + " is not in the build order");
         return nullptr;
     }
+    DiscardAsync();
     async_ = std::make_shared<AsyncSceneLoad>();
     async_->buildIndex_ = buildIndex;
-    asyncLoader_.reset();
-    asyncScene_.reset();
     asyncStage_ = 0;
     return async_;
 }
@@ -144,13 +143,23 @@ void SceneManager::StepAsync() {
     }
 }
 
+void SceneManager::DiscardAsync() {
+    // Objects a replaced background load already built go with this frame's destructions; their
+    // scene stays until then, since they still name it.
+    if (asyncLoader_) {
+        for (GameObject* root : asyncLoader_->BuiltRoots()) world_.Destroy(root);
+    }
+    if (asyncScene_) retired_.push_back(std::move(asyncScene_));
+    async_.reset();
+    asyncLoader_.reset();
+}
+
 void SceneManager::ApplyPendingLoad() {
+    retired_.clear();  // the frame's destructions have run
     if (pendingIndex_ >= 0) {
         const int index = pendingIndex_;
         pendingIndex_ = -1;
-        async_.reset();  // a direct load replaces a background one
-        asyncScene_.reset();
-        asyncLoader_.reset();
+        DiscardAsync();  // a direct load replaces a background one
         LoadSceneNow(index);
         return;
     }

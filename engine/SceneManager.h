@@ -74,6 +74,7 @@ public:
 private:
     std::unique_ptr<Scene> BuildScene(int buildIndex);
     void StepAsync();
+    void DiscardAsync();
 
     World& world_;
     std::vector<BuildEntry> build_;
@@ -81,6 +82,7 @@ private:
     std::shared_ptr<AsyncSceneLoad> async_;
     std::unique_ptr<ObjectLoader> asyncLoader_;
     std::unique_ptr<Scene> asyncScene_;
+    std::vector<std::unique_ptr<Scene>> retired_;
     int asyncStage_ = 0;
 };
 

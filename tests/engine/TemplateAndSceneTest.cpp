@@ -302,3 +302,43 @@ TEST_F(AssetsFixture, BackgroundLoadReportsProgressAndCompletesOnce) {
     EXPECT_NE(world.Find("b11"), nullptr);
     EXPECT_EQ(world.Find("a"), nullptr);
 }
+
+namespace {
+/// Counts live instances, to see that nothing a load built is left behind.
+class Counted : public Engine::Component {
+public:
+    static int live;
+    Counted() { ++live; }
+    ~Counted() override { --live; }
+};
+int Counted::live = 0;
+ENGINE_REGISTER_COMPONENT(Counted);
+}  // namespace
+
+TEST_F(AssetsFixture, ADirectLoadReplacingABackgroundOneLeavesNothingBehind) {
+    Write("build.json", R"({"scenes": ["scenes/A.json", "scenes/B.json"]})");
+    Write("scenes/A.json", R"({"objects": [{"name": "a"}]})");
+    std::string many = R"({"objects": [)";
+    for (int i = 0; i < 12; ++i) {
+        many += std::string(i ? "," : "") + R"({"name": "b", "components": [{"type": "Counted"}]})";
+    }
+    Write("scenes/B.json", many + "]}");
+    auto& scenes = world.Scenes();
+    ASSERT_TRUE(scenes.LoadBuildOrder(assetsRoot / "build.json"));
+    ASSERT_TRUE(scenes.LoadSceneNow(0));
+    scenes.asyncRootsPerFrame = 4;
+    Counted::live = 0;
+
+    for (int replaceAfter : {2, 5}) {  // part-built, and built and waiting for activation
+        SCOPED_TRACE(replaceAfter);
+        auto load = scenes.LoadSceneAsync(1);
+        load->allowSceneActivation = false;
+        Step(replaceAfter);
+        EXPECT_GT(Counted::live, 0);
+        ASSERT_TRUE(scenes.LoadScene(0));
+        Step(2);
+        EXPECT_EQ(Counted::live, 0);
+        EXPECT_EQ(scenes.ActiveSceneName(), "A");
+        EXPECT_FALSE(load->IsDone());
+    }
+}
