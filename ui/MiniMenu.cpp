@@ -54,11 +54,11 @@ void MiniMenu::Awake() {
     if (!showHideButtonAutoConnect) return;
     Engine::Button* toggle = button.Get();
     if (!toggle) {
+        // Children may not have run their own Awake yet, so an unset button means their own one.
         for (ButtonUIElement* child : gameObject()->GetComponentsInChildren<ButtonUIElement>(true)) {
-            if (child != this && child->button) {
-                toggle = child->button.Get();
-                break;
-            }
+            if (child == this) continue;
+            toggle = child->button ? child->button.Get() : child->gameObject()->GetComponent<Engine::Button>();
+            if (toggle) break;
         }
     }
     if (!toggle) return;
