@@ -1,12 +1,15 @@
 #include "ui/ButtonUIElement.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/MethodRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "events/EventManager.h"
 #include "services/Sound.h"
 
 ENGINE_REGISTER_COMPONENT(ButtonUIElement);
+ENGINE_REGISTER_METHOD(ButtonUIElement, OnClick);
+ENGINE_REGISTER_METHOD(ButtonUIElement, PlaySound);
 
 void ButtonUIElement::OnClick() {
     InvokeAndRaise(eventName);
@@ -14,8 +17,7 @@ void ButtonUIElement::OnClick() {
 }
 
 void ButtonUIElement::InvokeAndRaise(const std::string& name) {
-    // Joins with the authored callback: persistent listeners from the scene run here, first.
-    onClick.Invoke(this);
+    onClick.Invoke();
     if (name.empty()) return;
     if (Utilities::EventManager* bus = Utilities::EventManager::Instance()) bus->TriggerEvent(name, {this});
 }
@@ -55,4 +57,5 @@ void ButtonUIElement::Reflect(Engine::FieldVisitor& v) {
     v("useEventManager", useEventManager);
     v("notification", notification);
     v("overrideSound", overrideSound);
+    v("onClick", onClick);
 }

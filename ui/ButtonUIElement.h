@@ -6,19 +6,20 @@
 #include <string>
 
 #include "data/SoundKinds.h"
+#include "engine/AuthoredEvent.h"
 #include "engine/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/UiEvent.h"
 #include "ui/BaseUIElement.h"
 
 class Sound;
 
 class ButtonUIElement : public BaseUIElement {
 public:
-    /// Listeners of a click, called with the clicked button.
-    using ButtonClickedEvent = Engine::UiEvent<ButtonUIElement*>;
+    /// Listeners of a click: authored ones (from the scene) first, then code listeners, which
+    /// capture the button they listen to.
+    using ButtonClickedEvent = Engine::AuthoredEvent;
 
     /// Bus event raised on click; empty = none.
     std::string eventName = "OnButtonClick";
@@ -33,7 +34,7 @@ public:
     Engine::Ref<Engine::Image> notification;
     /// Click sound; Default = the interface click sound.
     PlayOn overrideSound = PlayOn::Default;
-    /// Click listeners, called before the bus event.
+    /// Authored click callback, invoked before the bus event.
     ButtonClickedEvent onClick;
     /// The emitter of the last click sound; empty once it was destroyed or when nothing played.
     Engine::Ref<Sound> clickSound;

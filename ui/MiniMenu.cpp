@@ -1,11 +1,14 @@
 #include "ui/MiniMenu.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/MethodRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "engine/Time.h"
 
 ENGINE_REGISTER_COMPONENT(MiniMenu);
+ENGINE_REGISTER_METHOD(MiniMenu, Open);
+ENGINE_REGISTER_METHOD(MiniMenu, Close);
 
 void MiniMenu::ShowHide(bool show) {
     if (show == isOpen) return;

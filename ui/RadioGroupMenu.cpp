@@ -1,16 +1,18 @@
 #include "ui/RadioGroupMenu.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/MethodRegistry.h"
 #include "engine/Reflection.h"
 
 ENGINE_REGISTER_COMPONENT(RadioGroupMenu);
+ENGINE_REGISTER_METHOD(RadioGroupMenu, DeselectedAll);
 
 bool RadioGroupMenu::SetSelected(ButtonUIElement* button, bool andInvokeEvent) {
     if (!button || !isEnable) return false;
     if (ButtonUIElement* previous = selectedButton.Get()) previous->SetBackGroundColor(colorDefault);
     button->SetBackGroundColor(colorSelected);
     selectedButton = button;
-    if (andInvokeEvent) onSelect.Invoke(button);
+    if (andInvokeEvent) onSelect.Invoke();
     return true;
 }
 
@@ -34,8 +36,10 @@ void RadioGroupMenu::Awake() {
     for (const auto& entry : buttonUiElements) {
         ButtonUIElement* button = entry.Get();
         if (!button) continue;
-        const int id = button->onClick.AddListener([self](ButtonUIElement* clicked) {
-            if (RadioGroupMenu* group = self.Get()) group->OnSelect(clicked);
+        Engine::Ref<ButtonUIElement> clicked(button);
+        const auto id = button->onClick.AddListener([self, clicked] {
+            RadioGroupMenu* group = self.Get();
+            if (group && clicked) group->OnSelect(clicked.Get());
         });
         listeners_.emplace_back(button, id);
     }
@@ -68,4 +72,5 @@ void RadioGroupMenu::Reflect(Engine::FieldVisitor& v) {
     v("colorSelected", colorSelected);
     v("selectedButton", selectedButton);
     v("buttonUiElements", buttonUiElements);
+    v("onSelect", onSelect);
 }

@@ -8,12 +8,13 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
-#include "engine/ui/UiEvent.h"
+#include "engine/AuthoredEvent.h"
 #include "ui/ButtonUIElement.h"
 
 class RadioGroupMenu : public Engine::Component {
 public:
-    using ButtonClickedEvent = Engine::UiEvent<ButtonUIElement*>;
+    /// Authored and code listeners of a selection; they read selectedButton.
+    using ButtonClickedEvent = Engine::AuthoredEvent;
 
     /// A disabled group ignores selections.
     bool isEnable = true;
@@ -21,7 +22,7 @@ public:
     Engine::Color colorSelected = Engine::Color::Green();
     Engine::Ref<ButtonUIElement> selectedButton;
     std::vector<Engine::Ref<ButtonUIElement>> buttonUiElements;
-    /// Called with the newly selected button.
+    /// Invoked after a selection, with selectedButton already the new one.
     ButtonClickedEvent onSelect;
 
     /// Selects `button` (recolouring the old and new selection) and, with `andInvokeEvent`,
@@ -42,5 +43,5 @@ public:
     void Reflect(Engine::FieldVisitor& v) override;
 
 private:
-    std::vector<std::pair<Engine::Ref<ButtonUIElement>, int>> listeners_;
+    std::vector<std::pair<Engine::Ref<ButtonUIElement>, Engine::AuthoredEvent::ListenerId>> listeners_;
 };

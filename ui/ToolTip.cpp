@@ -1,11 +1,14 @@
 #include "ui/ToolTip.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/MethodRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "engine/Time.h"
 
 ENGINE_REGISTER_COMPONENT(ToolTip);
+ENGINE_REGISTER_METHOD(ToolTip, Hide);
+ENGINE_REGISTER_METHOD(ToolTip, HideImmediately);
 
 void ToolTip::Awake() {
     DoBaseOnEvent::Awake();

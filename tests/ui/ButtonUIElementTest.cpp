@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "data/InternalMember.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/MethodRegistry.h"
 #include "events/Constants.h"
 #include "services/Sound.h"
 #include "support/LogCapture.h"
@@ -18,6 +20,16 @@
 namespace {
 
 using State = ButtonUIElementWithState::State;
+
+/// Target of authored click listeners: notes each call and whether the bus had spoken yet.
+class ClickLog : public Engine::Component {
+public:
+    Engine::Ref<UiTest::BusRecorder> recorder;
+    std::vector<std::string>* order = nullptr;
+    void Mark() { order->push_back(recorder->heard.empty() ? "authored before bus" : "authored after bus"); }
+};
+ENGINE_REGISTER_COMPONENT(ClickLog);
+ENGINE_REGISTER_METHOD(ClickLog, Mark);
 
 class ButtonTest : public UiTest::UiFixture {};
 
@@ -48,10 +60,11 @@ TEST_F(ButtonTest, ATapRaisesTheAuthoredEventWithTheButtonAfterTheListenersAndPl
             b.eventName = c.eventName;
             b.overrideSound = c.sound;
         });
-        button->onClick.AddListener([&](ButtonUIElement* clicked) {
-            order.push_back(clicked == button ? "listener" : "listener with the wrong button");
-            order.push_back(recorder->heard.empty() ? "before bus" : "after bus");
-        });
+        ClickLog* log = world.CreateGameObject("ClickLog")->AddComponent<ClickLog>();
+        log->recorder = recorder;
+        log->order = &order;
+        button->onClick.AddAuthoredListener(log->gameObject(), "ClickLog", "Mark");
+        button->onClick.AddListener([&] { order.push_back(recorder->heard.empty() ? "code before bus" : "code after bus"); });
         const int idle = SoundPool()->Count();
 
         Tap({x, 500});
@@ -61,7 +74,7 @@ TEST_F(ButtonTest, ATapRaisesTheAuthoredEventWithTheButtonAfterTheListenersAndPl
             EXPECT_EQ(recorder->heard[0].name, c.eventName);
             EXPECT_EQ(recorder->heard[0].first.Object<ButtonUIElement>(), button) << "payload [the button]";
         }
-        EXPECT_EQ(order, (std::vector<std::string>{"listener", "before bus"}));
+        EXPECT_EQ(order, (std::vector<std::string>{"authored before bus", "code before bus"}));
         if (c.clip) {
             EXPECT_EQ(SoundsTaken(idle), 1);
             ASSERT_TRUE(button->clickSound);
@@ -122,7 +135,7 @@ TEST_F(ButtonTest, ALockedButtonRaisesItsLockEventOrNothing) {
             b.lockEventName = c.lockEventName;
             b.state = c.state;
         });
-        button->onClick.AddListener([&](ButtonUIElement*) { ++calls; });
+        button->onClick.AddListener([&] { ++calls; });
         const int idle = SoundPool()->Count();
         Tap({x, 500});
         EXPECT_EQ(recorder->Names(), c.raised);

@@ -27,7 +27,7 @@ protected:
         group = object->AddComponent<RadioGroupMenu>();
         for (ButtonUIElement* b : buttons) group->buttonUiElements.emplace_back(b);
         group->selectedButton = buttons[0];
-        group->onSelect.AddListener([this](ButtonUIElement* b) { selected.push_back(b); });
+        group->onSelect.AddListener([this] { selected.push_back(group->selectedButton.Get()); });
         object->SetActive(true);
         Step();
     }
