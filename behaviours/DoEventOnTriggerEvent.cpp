@@ -1,0 +1,18 @@
+#include "behaviours/DoEventOnTriggerEvent.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Reflection.h"
+#include "engine/physics/Collider.h"
+#include "events/EventManager.h"
+
+ENGINE_REGISTER_COMPONENT(DoEventOnTriggerEvent);
+
+void DoEventOnTriggerEvent::OnTriggerEnter(Engine::Collider& other) {
+    if (eventName.empty()) return;
+    if (Utilities::EventManager* bus = Utilities::EventManager::Instance()) bus->TriggerEvent(eventName, {&other});
+}
+
+void DoEventOnTriggerEvent::Reflect(Engine::FieldVisitor& v) {
+    Component::Reflect(v);
+    v("eventName", eventName);
+}
