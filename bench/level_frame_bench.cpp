@@ -1,9 +1,11 @@
-// A headless frame of the real first level scene with every engine system the game runs
-// (input, physics, rendering back end, UI, audio, tweens): time per frame and heap allocations
-// per frame once it runs (the per-frame path should allocate nothing).
+// A frame of the real first level scene with every engine system the game runs (input, physics,
+// rendering, UI, audio, tweens), headless and drawn offscreen: time per frame and heap
+// allocations per frame once it runs (the per-frame path should allocate nothing). Drawn frames
+// return with GL work possibly still queued; render_bench measures finished frames.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "bench/support/CountingAllocator.h"
@@ -16,10 +18,18 @@
 
 namespace {
 
-void BM_LevelFrameHeadless(benchmark::State& state) {
+// range(0): 0 = headless back end, 1 = drawn through the offscreen window back end at 540x960.
+void BM_LevelFrame(benchmark::State& state) {
+    const bool drawn = state.range(0) == 1;
+    if (drawn) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Engine::Log::SetStderrEnabled(false);
     Engine::ApplicationOptions options;
-    options.headless = true;
+    options.headless = !drawn;
+    if (drawn) {
+        options.screenWidth = 540;
+        options.screenHeight = 960;
+        options.screenshot = "unused.png";  // no vsync wait: frames as fast as they draw
+    }
     options.assetsRoot = std::filesystem::path(ROADGAME_SOURCE_DIR) / "assets";
     options.firstScene = 1;
     options.seed = 1;
@@ -39,6 +49,6 @@ void BM_LevelFrameHeadless(benchmark::State& state) {
     world.Shutdown();
     Engine::Log::SetStderrEnabled(true);
 }
-BENCHMARK(BM_LevelFrameHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
