@@ -53,6 +53,10 @@ void Raise(std::string_view name) {
     if (EventManager* bus = EventManager::Instance()) bus->TriggerEvent(name);
 }
 
+void RaiseWith(std::string_view name, const Utilities::GameEventArg& value) {
+    if (EventManager* bus = EventManager::Instance()) bus->TriggerEventWith(name, value);
+}
+
 // The scene's music player, also when it sits on an inactive object (sound switched off).
 AudioManager* MusicPlayer() {
     if (AudioManager* player = AudioManager::Instance()) return player;
@@ -285,9 +289,9 @@ void GameManager::Awake() {
 void GameManager::Update() {
     if (!CurrentGameField) return;
     if (Engine::Input::GetMouseButtonDown(0)) {
-        Raise(Constants::ON_TOUCH_BEGAN, {Engine::Input::MousePosition()});
+        RaiseWith(Constants::ON_TOUCH_BEGAN, Engine::Input::MousePosition());
     } else if (Engine::Input::GetMouseButton(0)) {
-        Raise(Constants::ON_TOUCH, {Engine::Input::MousePosition()});
+        RaiseWith(Constants::ON_TOUCH, Engine::Input::MousePosition());
     }
 }
 

@@ -30,6 +30,13 @@ void EventManager::TriggerEvent(std::string_view eventName, GameEventObjects obj
     entry->Invoke();
 }
 
+void EventManager::TriggerEventWith(std::string_view eventName, const GameEventArg& value) {
+    GameEvent* entry = GetEvent(eventName);
+    if (!entry) return;
+    entry->Objects.assign(1, value);
+    entry->Invoke();
+}
+
 void EventManager::TriggerEvent(std::string_view eventName) {
     if (GameEvent* entry = GetEvent(eventName)) entry->Invoke();
 }

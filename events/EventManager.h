@@ -30,6 +30,9 @@ public:
     void StopListening(std::string_view eventName, const GameEventHandler& handler);
     /// With an entry: stores `objects` as its payload and calls its handlers. Without: nothing.
     void TriggerEvent(std::string_view eventName, GameEventObjects objects);
+    /// The same with a one-value payload, stored in place (no allocation once the entry has
+    /// carried a payload): for events raised every frame, such as the touch events.
+    void TriggerEventWith(std::string_view eventName, const GameEventArg& value);
     /// With an entry: calls its handlers with the payload of the last raise that carried one.
     void TriggerEvent(std::string_view eventName);
     /// The entry, or nullptr when nobody ever subscribed to the name on this bus.

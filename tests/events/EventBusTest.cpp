@@ -178,3 +178,19 @@ TEST_F(EventBusTest, TheNewestBusIsTheInstanceAndTakesItsSubscriptionsAlong) {
 }
 
 }  // namespace
+
+TEST_F(EventBusTest, AOneValueRaiseReplacesTheWholePayloadAndIsKeptForTheNext) {
+    Receiver* a = Make("a");
+    bus->StartListening(Utilities::Constants::ON_TOUCH, On(a));
+    bus->TriggerEvent(Utilities::Constants::ON_TOUCH, {GameEventArg(1), GameEventArg(true)});
+    bus->TriggerEventWith(Utilities::Constants::ON_TOUCH, GameEventArg(Engine::Vector3(3, 4, 0)));
+    ASSERT_EQ(a->lastPayload.size(), 1u) << "the two-slot payload before is gone";
+    ASSERT_NE(a->lastPayload[0].Value<Engine::Vector3>(), nullptr);
+    EXPECT_EQ(*a->lastPayload[0].Value<Engine::Vector3>(), Engine::Vector3(3, 4, 0));
+    bus->TriggerEvent(Utilities::Constants::ON_TOUCH);
+    ASSERT_EQ(a->lastPayload.size(), 1u);
+    EXPECT_EQ(*a->lastPayload[0].Value<Engine::Vector3>(), Engine::Vector3(3, 4, 0));
+    bus->TriggerEventWith("NobodyListens", GameEventArg(1));
+    EXPECT_EQ(bus->GetEvent("NobodyListens"), nullptr);
+    EXPECT_EQ(log.size(), 3u);
+}
