@@ -1,0 +1,145 @@
+// Swiper: finger strokes played through the scripted input back end on a headless world, and
+// the carousel's panel switching.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/InputScript.h"
+#include "engine/InputSystem.h"
+#include "engine/ScriptedInputBackend.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "support/LogCapture.h"
+#include "support/WorldFixture.h"
+#include "ui/Swiper.h"
+
+namespace {
+
+using Side = Swiper::Side;
+
+struct Heard {
+    Side side;
+    Engine::RectTransform* content;
+    int frame;
+};
+
+class SwiperTest : public TestSupport::WorldFixture {
+protected:
+    void SetUp() override {
+        world.MakeCurrent();
+        input = world.AddSystem(std::make_unique<Engine::InputSystem>());
+        canvas = world.CreateGameObject("Canvas");
+        canvas->AddComponent<Engine::Canvas>();
+        swiperObject = world.CreateGameObject("Swiper", &canvas->transform());
+        swiperObject->SetActive(false);
+        swiperObject->AddComponent<Engine::RectTransform>()->Stretch();
+        swiper = swiperObject->AddComponent<Swiper>();
+        swiper->onSwiperSelectContentEvent.AddListener(
+            [this](Side side, Engine::RectTransform* content) { heard.push_back({side, content, frame}); });
+    }
+
+    /// Activates the swiper and plays `script` (frame 1 = the next frame), `frames` frames long.
+    void Play(const std::string& script, int frames) {
+        auto parsed = Engine::InputScript::Parse(script, "stroke.input");
+        ASSERT_TRUE(parsed.has_value()) << script;
+        input->SetBackend(std::make_unique<Engine::ScriptedInputBackend>(std::move(*parsed)));
+        swiperObject->SetActive(true);
+        for (int i = 0; i < frames; ++i) {
+            ++frame;
+            Step();
+        }
+    }
+
+    std::vector<Side> Sides() const {
+        std::vector<Side> sides;
+        for (const Heard& h : heard) sides.push_back(h.side);
+        return sides;
+    }
+
+    Engine::InputSystem* input = nullptr;
+    Engine::GameObject* canvas = nullptr;
+    Engine::GameObject* swiperObject = nullptr;
+    Swiper* swiper = nullptr;
+    std::vector<Heard> heard;
+    int frame = 0;
+};
+
+struct StrokeCase {
+    const char* name;
+    float dx, dy;
+    std::vector<Side> expected;
+};
+
+class SwiperStrokeTest : public SwiperTest, public ::testing::WithParamInterface<StrokeCase> {};
+
+// The default screen is 1080 × 1920, so 0.1 screen widths is 108 pixels on either axis. Strokes
+// start after the first 0.25 s, during which the start point follows the pointer.
+TEST_P(SwiperStrokeTest, StrokeGivesAtMostOneSideWithTheCarouselConventionForHorizontalOnes) {
+    const StrokeCase& c = GetParam();
+    const std::string script = "at 30 press 540 900\nafter 1 move " + std::to_string(540 + c.dx) + " " +
+                               std::to_string(900 + c.dy) + " over 6\nafter 40 release\n";
+    Play(script, 90);
+    EXPECT_EQ(Sides(), c.expected);
+    for (const Heard& h : heard) EXPECT_EQ(h.content, nullptr) << "no panels: nothing to switch to";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, SwiperStrokeTest,
+    ::testing::Values(StrokeCase{"FingerLeftGivesRight", -108, 0, {Side::Right}},
+                      StrokeCase{"FingerRightGivesLeft", 108, 0, {Side::Left}},
+                      StrokeCase{"MostlyHorizontalLeft", -110, 60, {Side::Right}},
+                      StrokeCase{"FingerUpGivesUp", 0, 108, {Side::Up}},
+                      StrokeCase{"FingerDownGivesDown", 0, -108, {Side::Down}},
+                      StrokeCase{"MostlyVerticalDown", 40, -110, {Side::Down}},
+                      StrokeCase{"TieOfBothAxesIsVertical", 80, 80, {Side::Up}},
+                      StrokeCase{"LongStrokeIsOneSwipe", -400, 0, {Side::Right}},
+                      StrokeCase{"JustShortHorizontally", -106, 0, {}},
+                      StrokeCase{"JustShortVertically", 0, 106, {}},
+                      StrokeCase{"ShortDiagonal", 60, 60, {}}),
+    [](const ::testing::TestParamInfo<StrokeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SwiperTest, SwipeFiresWhileTheFingerIsStillDown) {
+    Play("at 30 press 540 900\nafter 1 move 420 900 over 4\n", 40);
+    ASSERT_EQ(Sides(), std::vector<Side>{Side::Right});
+    EXPECT_LE(heard[0].frame, 35) << "accepted as soon as the finger is far enough, not on release";
+}
+
+TEST_F(SwiperTest, HoldingStillAfterASwipeGivesNoMore) {
+    Play("at 30 press 540 900\nafter 1 move 400 900 over 5\nafter 120 release\n", 200);
+    EXPECT_EQ(Sides(), std::vector<Side>{Side::Right});
+}
+
+TEST_F(SwiperTest, StartPointFollowsTheFingerForAQuarterSecondAfterASwipe) {
+    // 11 px per frame to the left for 60 frames. The first swipe comes after 10 frames (110 px).
+    // If the start then stayed at that point the next would come 10 frames later; following the
+    // finger for 0.25 s (15 frames) pushes it to about 25 frames later.
+    Play("at 30 press 900 900\nafter 1 move 240 900 over 60\nafter 10 release\n", 110);
+    ASSERT_GE(heard.size(), 2u);
+    for (const Heard& h : heard) EXPECT_EQ(h.side, Side::Right);
+    const int gap = heard[1].frame - heard[0].frame;
+    EXPECT_GE(gap, 24);
+    EXPECT_LE(gap, 27);
+    // 60 frames of movement: swipes at about 10, 35 and 60.
+    EXPECT_EQ(heard.size(), 3u);
+}
+
+TEST_F(SwiperTest, PressOutsideTheClickZoneDisablesSwipesUntilAPressInside) {
+    Engine::GameObject* zoneObject = world.CreateGameObject("Zone", &canvas->transform());
+    auto* zone = zoneObject->AddComponent<Engine::RectTransform>();
+    zone->anchorMin = zone->anchorMax = {0, 0};
+    zone->pivot = {0, 0};
+    zone->anchoredPosition = {0, 0};
+    zone->sizeDelta = {1080, 960};  // lower half of the screen
+    swiper->rectTrnasformClickZone = zone;
+    Play("at 30 press 540 1500\nafter 1 move 300 1500 over 6\nafter 10 release\n"
+         "after 10 press 540 500\nafter 1 move 300 500 over 6\nafter 10 release\n",
+         100);
+    ASSERT_EQ(Sides(), std::vector<Side>{Side::Right});
+    EXPECT_GT(heard[0].frame, 51) << "only the stroke pressed inside the zone (frame 51) counts";
+}
+
+}  // namespace
