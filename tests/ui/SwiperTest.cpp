@@ -15,6 +15,8 @@
 #include "engine/ui/RectTransform.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
+#include "events/EventManager.h"
+#include "ui/ButtonUIElement.h"
 #include "ui/Swiper.h"
 
 namespace {
@@ -140,6 +142,121 @@ TEST_F(SwiperTest, PressOutsideTheClickZoneDisablesSwipesUntilAPressInside) {
          100);
     ASSERT_EQ(Sides(), std::vector<Side>{Side::Right});
     EXPECT_GT(heard[0].frame, 51) << "only the stroke pressed inside the zone (frame 51) counts";
+}
+
+/// Three active panels A, C, D (and an inactive B between A and C), each a screen wide, side by
+/// side inside the swiper's own rectangle, which is the carousel's container.
+class SwiperCarouselTest : public SwiperTest {
+protected:
+    void SetUp() override {
+        SwiperTest::SetUp();
+        const char* names[] = {"A", "B", "C", "D"};
+        for (int i = 0; i < 4; ++i) {
+            Engine::GameObject* panel = world.CreateGameObject(names[i], &swiperObject->transform());
+            auto* rect = panel->AddComponent<Engine::RectTransform>();
+            rect->anchorMin = rect->anchorMax = {0, 0};
+            rect->anchoredPosition = {540.0f + 1080.0f * static_cast<float>(i), 960};
+            rect->sizeDelta = {1080, 1920};
+            panels.push_back(rect);
+        }
+        panels[1]->gameObject()->SetActive(false);
+        bus = world.CreateGameObject("EventManager")->AddComponent<Utilities::EventManager>();
+        leftArrow = MakeArrow("LeftArrow");
+        rightArrow = MakeArrow("RightArrow");
+        swiper->leftArrow = leftArrow;
+        swiper->rightArrow = rightArrow;
+        swiperObject->SetActive(true);
+        Step();  // first update: Init
+    }
+
+    ButtonUIElement* MakeArrow(const char* name) {
+        Engine::GameObject* object = world.CreateGameObject(name, &canvas->transform());
+        object->AddComponent<Engine::RectTransform>();
+        return object->AddComponent<ButtonUIElement>();
+    }
+
+    float CentreX(const Engine::RectTransform* panel) const { return panel->ScreenRect().Center().x; }
+
+    std::vector<Engine::RectTransform*> panels;
+    ButtonUIElement* leftArrow = nullptr;
+    ButtonUIElement* rightArrow = nullptr;
+    Utilities::EventManager* bus = nullptr;
+};
+
+TEST_F(SwiperCarouselTest, InitTakesActiveChildrenInOrderAndWithoutCurrentTheFirstIsNext) {
+    ASSERT_EQ(swiper->elements.size(), 3u);
+    EXPECT_EQ(swiper->elements[0].Get(), panels[0]);
+    EXPECT_EQ(swiper->elements[1].Get(), panels[2]);
+    EXPECT_EQ(swiper->elements[2].Get(), panels[3]);
+    EXPECT_EQ(swiper->GetContent(true), panels[0]);
+    EXPECT_EQ(swiper->GetContent(false), nullptr);
+    EXPECT_EQ(swiper->GetIndexOfContainer(panels[3]->gameObject()), 2);
+    EXPECT_EQ(swiper->GetIndexOfContainer(panels[1]->gameObject()), -1);
+}
+
+TEST_F(SwiperCarouselTest, SwitchingRightCentresThePanelAndUpdatesTheArrowsUntilTheLastPanel) {
+    struct StepCase {
+        Engine::RectTransform* expectedCurrent;
+        bool leftShown, rightShown;
+    };
+    // A, C, D, then a request past the end: the event has no panel and nothing changes.
+    const StepCase steps[] = {{panels[0], true, true}, {panels[2], true, true}, {panels[3], true, false},
+                              {panels[3], true, false}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("switch " + std::to_string(i));
+        heard.clear();
+        Engine::RectTransform* requested = swiper->GetContent(true);
+        swiper->SwapHorizontal(true);
+        StepSeconds(0.6f);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].side, Side::Right);
+        EXPECT_EQ(heard[0].content, requested);
+        EXPECT_EQ(swiper->currentContent.Get(), steps[i].expectedCurrent);
+        EXPECT_NEAR(CentreX(steps[i].expectedCurrent), 540.0f, 0.5f) << "the current panel sits at the centre";
+        EXPECT_EQ(leftArrow->gameObject()->ActiveSelf(), steps[i].leftShown);
+        EXPECT_EQ(rightArrow->gameObject()->ActiveSelf(), steps[i].rightShown);
+    }
+    // Back left from D: C, with both arrows shown again.
+    swiper->SwapHorizontal(false);
+    StepSeconds(0.6f);
+    EXPECT_EQ(swiper->currentContent.Get(), panels[2]);
+    EXPECT_NEAR(CentreX(panels[2]), 540.0f, 0.5f);
+    EXPECT_TRUE(leftArrow->gameObject()->ActiveSelf());
+    EXPECT_TRUE(rightArrow->gameObject()->ActiveSelf());
+}
+
+TEST_F(SwiperCarouselTest, SwitchToUnknownOrCurrentObjectChangesNothing) {
+    TestSupport::LogCapture log;
+    ASSERT_TRUE(swiper->Swap(Side::Right, panels[2]->gameObject(), false));
+    heard.clear();
+    EXPECT_FALSE(swiper->Swap(Side::Right, panels[2]->gameObject(), false)) << "already current";
+    EXPECT_FALSE(swiper->Swap(Side::Left, panels[1]->gameObject(), false)) << "inactive, so not a panel";
+    EXPECT_FALSE(swiper->Swap(Side::Left, static_cast<Engine::GameObject*>(nullptr), false));
+    EXPECT_EQ(swiper->currentContent.Get(), panels[2]);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.CountContaining("[Select] swiper not contain: \"B\""), 1);
+    EXPECT_TRUE(swiper->Swap(Side::Right, panels[2]->gameObject(), true)) << "a hard update switches anyway";
+}
+
+TEST_F(SwiperCarouselTest, SelectByNameMovesNothingAndRaisesNothing) {
+    const float before = CentreX(panels[3]);
+    swiper->SelectCurrentContentByName("D");
+    swiper->SelectCurrentContentByName("missing");
+    Step(40);
+    EXPECT_EQ(swiper->currentContent.Get(), panels[3]);
+    EXPECT_FLOAT_EQ(CentreX(panels[3]), before);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(swiper->GetContent(false), panels[2]);
+}
+
+TEST_F(SwiperCarouselTest, MainMenuArrowEventsOnTheBusSwitchPanels) {
+    bus->TriggerEvent("OnRightClickInMainMenu", {});
+    bus->TriggerEvent("OnRightClickInMainMenu", {});
+    EXPECT_EQ(swiper->currentContent.Get(), panels[2]);
+    bus->TriggerEvent("OnLeftClickInMainMenu", {});
+    EXPECT_EQ(swiper->currentContent.Get(), panels[0]);
+    EXPECT_EQ(Sides(), (std::vector<Side>{Side::Right, Side::Right, Side::Left}));
 }
 
 }  // namespace
