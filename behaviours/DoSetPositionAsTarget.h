@@ -1,0 +1,15 @@
+#pragma once
+// Puts its object at the target's world position every frame.
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/GameObject.h"
+
+class DoSetPositionAsTarget : public Engine::Component {
+public:
+    /// What to stay on; nothing moves while it is unset or destroyed.
+    Engine::Ref<Engine::GameObject> target;
+
+    void Update() override;
+    void Reflect(Engine::FieldVisitor& v) override;
+};

@@ -1,0 +1,219 @@
+// Single timers, timed switching of objects and per-frame motion: following a target in the
+// horizontal plane, staying on a target and scaling by a curve of game time.
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "behaviours/DoEnableDisableByTimeSingle.h"
+#include "behaviours/DoInvokeByTimerSingle.h"
+#include "behaviours/DoMoveToDynamicTargetXZ.h"
+#include "behaviours/DoScalable.h"
+#include "behaviours/DoSetPositionAsTarget.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "support/LogCapture.h"
+#include "support/WorldFixture.h"
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Vector3;
+
+constexpr float kFrame = 1.0f / 64.0f;  // exact in binary, so waits end on frames
+
+class TimedTest : public TestSupport::WorldFixture {
+protected:
+    void SetUp() override { world.MakeCurrent(); }
+    void Run(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f), kFrame); }
+    double Now() const { return Engine::Time::State().time; }
+
+    /// An inactive object with a T; activate it to start T.
+    template <class T>
+    T* MakeInactive() {
+        GameObject* object = world.CreateGameObject("Timed");
+        object->SetActive(false);
+        return object->AddComponent<T>();
+    }
+};
+
+TEST_F(TimedTest, SingleTimerCallsOnceAfterItsWait) {
+    struct Case {
+        const char* name;
+        bool onEnable;
+        float startLength;  // StartTimer argument at 0.25 s; negative: no call
+        bool stopAtHalfSecond;
+        bool stopWithResult;
+        int expectedCalls;
+        double callAfter;  // seconds after activation
+    };
+    const Case cases[] = {
+        {"on enable, authored duration", true, -1.0f, false, false, 1, 0.5},
+        {"StartTimer(0) waits the authored duration", false, 0.0f, false, false, 1, 0.75},
+        {"a new start replaces the running wait", true, 1.0f, false, false, 1, 1.25},
+        {"Stop ends without a call", true, 1.0f, true, false, 0, 0.0},
+        {"OnStop(true) calls at once", true, 1.0f, true, true, 1, 0.5},
+        {"not started", false, -1.0f, false, false, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* timer = MakeInactive<DoInvokeByTimerSingle>();
+        timer->duration = 0.5f;
+        timer->onEnable = c.onEnable;
+        std::vector<double> calls;
+        timer->doEvent.AddListener([&] { calls.push_back(Now()); });
+        const double activated = Now();
+        timer->gameObject()->SetActive(true);
+        Run(0.25f);
+        if (c.startLength >= 0.0f) timer->StartTimer(c.startLength);
+        Run(0.25f);
+        if (c.stopAtHalfSecond) {
+            if (c.stopWithResult)
+                timer->OnStop(true);
+            else
+                timer->Stop();
+        }
+        Run(2.0f);
+        ASSERT_EQ(static_cast<int>(calls.size()), c.expectedCalls);
+        if (!calls.empty()) {
+            EXPECT_NEAR(calls.front() - activated, c.callAfter, 1e-6);
+        }
+        world.Destroy(timer->gameObject());
+        Step();
+    }
+}
+
+TEST_F(TimedTest, SingleTimerRestartsOnEachEnableAndStopsWhenDeactivated) {
+    auto* timer = MakeInactive<DoInvokeByTimerSingle>();
+    timer->duration = 0.5f;
+    int calls = 0;
+    timer->doEvent.AddListener([&] { ++calls; });
+    timer->gameObject()->SetActive(true);
+    Run(0.25f);
+    timer->gameObject()->SetActive(false);
+    Run(1.0f);
+    EXPECT_EQ(calls, 0) << "deactivation ends the wait";
+    timer->gameObject()->SetActive(true);
+    Run(0.25f);
+    EXPECT_EQ(calls, 0) << "a fresh wait, not the rest of the old one";
+    Run(0.3f);
+    EXPECT_EQ(calls, 1);
+
+    // The game clock stopped: the wait does not end.
+    timer->StartTimer(0.5f);
+    Engine::Time::SetTimeScale(0.0f);
+    Run(2.0f);
+    EXPECT_EQ(calls, 1);
+    Engine::Time::SetTimeScale(1.0f);
+    Run(0.6f);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(TimedTest, EnableDisableByTimeSwitchesItsTargetsThenDisablesItself) {
+    struct Case {
+        DoEnableDisableByTimeSingle::DoAction action;
+        bool targetsActiveBefore;
+    };
+    const Case cases[] = {{DoEnableDisableByTimeSingle::DoAction::Disable, true},
+                          {DoEnableDisableByTimeSingle::DoAction::Enable, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.action));
+        auto* switcher = MakeInactive<DoEnableDisableByTimeSingle>();
+        switcher->duration = 1.0f;
+        switcher->doAction = c.action;
+        GameObject* a = world.CreateGameObject("A");
+        GameObject* b = world.CreateGameObject("B");
+        a->SetActive(c.targetsActiveBefore);
+        b->SetActive(c.targetsActiveBefore);
+        switcher->targets = {a, b};
+        switcher->gameObject()->SetActive(true);
+        Run(0.9f);
+        EXPECT_EQ(a->ActiveSelf(), c.targetsActiveBefore);
+        Run(0.2f);
+        EXPECT_EQ(a->ActiveSelf(), !c.targetsActiveBefore);
+        EXPECT_EQ(b->ActiveSelf(), !c.targetsActiveBefore);
+        EXPECT_FALSE(switcher->Enabled());
+
+        // Enabling again starts a new wait.
+        a->SetActive(c.targetsActiveBefore);
+        switcher->SetEnabled(true);
+        Run(0.5f);
+        EXPECT_EQ(a->ActiveSelf(), c.targetsActiveBefore);
+        Run(0.6f);
+        EXPECT_EQ(a->ActiveSelf(), !c.targetsActiveBefore);
+    }
+}
+
+TEST_F(TimedTest, EnableDisableByTimeWithoutTargetsReportsAndDisablesItself) {
+    TestSupport::LogCapture logs;
+    auto* switcher = MakeInactive<DoEnableDisableByTimeSingle>();
+    switcher->gameObject()->SetName("Lamp");
+    switcher->gameObject()->SetActive(true);
+    EXPECT_FALSE(switcher->Enabled());
+    EXPECT_EQ(logs.CountContaining("Need set targets for DoEnableDisableByTimeSingle:\"Lamp\""), 1);
+    EXPECT_EQ(logs.CountContaining("Error[Initialization] The list of targets is empty script disabling"), 1);
+}
+
+TEST_F(TimedTest, MoveToTargetXZStepsAtItsSpeedAndKeepsItsHeight) {
+    struct Case {
+        const char* name;
+        Vector3 start;
+        Vector3 goal;
+        bool land;
+        Vector3 afterOneFrame;
+    };
+    const float step = 10.0f * kFrame;  // 0.15625 m
+    const Case cases[] = {
+        {"far away: one step along x", {0, 2, 0}, {5, 7, 0}, false, {step, 2, 0}},
+        {"diagonal: unit direction", {0, 0, 0}, {3, 0, 4}, false, {0.6f * step, 0, 0.8f * step}},
+        {"close, landing: takes the target's position", {0, 2, 0}, {0.1f, 7, 0}, true, {0.1f, 7, 0}},
+        {"close, not landing: overshoots by design", {0, 2, 0}, {0.1f, 7, 0}, false, {step, 2, 0}},
+        {"on the target's line: stays", {1, 2, 1}, {1, 9, 1}, false, {1, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* goal = world.CreateGameObject("Goal");
+        goal->transform().SetPosition(c.goal);
+        auto* mover = world.CreateGameObject("Mover")->AddComponent<DoMoveToDynamicTargetXZ>();
+        mover->transform().SetPosition(c.start);
+        mover->target = goal;
+        mover->calculatePositionBecomeToTarget = c.land;
+        Step(1, kFrame);
+        const Vector3 p = mover->transform().Position();
+        EXPECT_NEAR(p.x, c.afterOneFrame.x, 1e-5f);
+        EXPECT_NEAR(p.y, c.afterOneFrame.y, 1e-5f);
+        EXPECT_NEAR(p.z, c.afterOneFrame.z, 1e-5f);
+        world.Destroy(goal);
+        Step(1, kFrame);  // destruction takes effect at the end of this frame
+        const Vector3 left = mover->transform().Position();
+        Step(2, kFrame);
+        EXPECT_EQ(mover->transform().Position(), left) << "a destroyed target stops the motion";
+        world.Destroy(mover->gameObject());
+        Step();
+    }
+}
+
+TEST_F(TimedTest, SetPositionAsTargetFollowsAMovingTarget) {
+    GameObject* goal = world.CreateGameObject("Goal");
+    auto* follower = world.CreateGameObject("Follower")->AddComponent<DoSetPositionAsTarget>();
+    follower->target = goal;
+    for (const Vector3& p : {Vector3(1, 2, 3), Vector3(-4, 0, 8)}) {
+        goal->transform().SetPosition(p);
+        Step();
+        EXPECT_EQ(follower->transform().Position(), p);
+    }
+}
+
+TEST_F(TimedTest, ScalableFollowsTheCurveOfGameTimeFromItsFirstScale) {
+    auto* scalable = MakeInactive<DoScalable>();
+    scalable->transform().SetLocalScale(Vector3(2.0f));
+    scalable->curve = Engine::AnimationCurve::Linear(0.0f, 1.0f, 100.0f, 101.0f);  // 1 + t
+    scalable->gameObject()->SetActive(true);
+    Run(0.5f);
+    EXPECT_NEAR(scalable->transform().LocalScale().x, 2.0f * (1.0f + Engine::Time::GameTime()), 1e-4f);
+    EXPECT_GT(scalable->transform().LocalScale().x, 2.9f) << "from the first scale, not compounded";
+    EXPECT_LT(scalable->transform().LocalScale().x, 3.1f);
+}
+
+}  // namespace
