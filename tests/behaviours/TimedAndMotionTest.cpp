@@ -7,8 +7,10 @@
 
 #include "behaviours/DoEnableDisableByTimeSingle.h"
 #include "behaviours/DoInvokeByTimerSingle.h"
+#include "behaviours/DoMovablePeriodically.h"
 #include "behaviours/DoMoveToDynamicTargetXZ.h"
 #include "behaviours/DoScalable.h"
+#include "behaviours/DoScaleFromZero.h"
 #include "behaviours/DoSetPositionAsTarget.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -214,6 +216,75 @@ TEST_F(TimedTest, ScalableFollowsTheCurveOfGameTimeFromItsFirstScale) {
     EXPECT_NEAR(scalable->transform().LocalScale().x, 2.0f * (1.0f + Engine::Time::GameTime()), 1e-4f);
     EXPECT_GT(scalable->transform().LocalScale().x, 2.9f) << "from the first scale, not compounded";
     EXPECT_LT(scalable->transform().LocalScale().x, 3.1f);
+}
+
+TEST_F(TimedTest, MovablePeriodicallyShiftsItsListedAxesFromTheFirstPosition) {
+    struct Case {
+        const char* name;
+        std::vector<int> axes;  // each follows shift = game time
+        bool expectEnabled;
+        Vector3 expectedShiftPerSecond;
+        int expectedErrors;
+    };
+    const Case cases[] = {
+        {"y only", {1}, true, {0, 1, 0}, 0},
+        {"x and z", {0, 2}, true, {1, 0, 1}, 0},
+        {"empty: disabled", {}, false, {0, 0, 0}, 0},
+        {"an unknown axis is reported and ignored", {5, 1}, true, {0, 1, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::LogCapture logs;
+        auto* movable = MakeInactive<DoMovablePeriodically>();
+        movable->transform().SetLocalPosition({1, 2, 3});
+        for (int axis : c.axes) {
+            movable->moveShift.push_back({axis, Engine::AnimationCurve::Linear(0.0f, 0.0f, 1000.0f, 1000.0f)});
+        }
+        movable->gameObject()->SetActive(true);
+        Run(0.5f);
+        EXPECT_EQ(movable->Enabled(), c.expectEnabled);
+        const float t = c.expectEnabled ? Engine::Time::GameTime() : 0.0f;
+        const Vector3 p = movable->transform().LocalPosition();
+        EXPECT_NEAR(p.x, 1 + c.expectedShiftPerSecond.x * t, 1e-3f);
+        EXPECT_NEAR(p.y, 2 + c.expectedShiftPerSecond.y * t, 1e-3f);
+        EXPECT_NEAR(p.z, 3 + c.expectedShiftPerSecond.z * t, 1e-3f);
+        EXPECT_EQ(static_cast<int>(logs.Errors().size()), c.expectedErrors);
+        world.Destroy(movable->gameObject());
+        Step();
+    }
+}
+
+TEST_F(TimedTest, ScaleFromZeroGrowsOnEachEnableAndCallsOnDoneOnce) {
+    auto* grower = MakeInactive<DoScaleFromZero>();
+    grower->transform().SetLocalScale(Vector3(2.0f));
+    grower->duration = 0.5f;
+    int done = 0;
+    grower->onDone = [&] { ++done; };
+
+    grower->gameObject()->SetActive(true);
+    EXPECT_EQ(grower->transform().LocalScale(), Vector3(0.0f));
+    Run(0.25f);
+    Engine::Time::SetTimeScale(0.0f);
+    const Vector3 frozen = grower->transform().LocalScale();
+    Run(1.0f);
+    EXPECT_EQ(grower->transform().LocalScale(), frozen) << "a stopped clock freezes the growth";
+    EXPECT_EQ(done, 0);
+    Engine::Time::SetTimeScale(1.0f);
+    Run(0.35f);
+    EXPECT_EQ(grower->transform().LocalScale(), Vector3(2.0f));
+    Run(0.5f);
+    EXPECT_EQ(done, 1);
+
+    // Disabled half-way: the next enable grows to the full size again, not to the half size.
+    grower->gameObject()->SetActive(false);
+    grower->gameObject()->SetActive(true);
+    Run(0.25f);
+    grower->gameObject()->SetActive(false);
+    EXPECT_EQ(grower->transform().LocalScale(), Vector3(2.0f));
+    grower->gameObject()->SetActive(true);
+    Run(0.6f);
+    EXPECT_EQ(grower->transform().LocalScale(), Vector3(2.0f));
+    EXPECT_EQ(done, 2) << "only completed growths call";
 }
 
 }  // namespace
