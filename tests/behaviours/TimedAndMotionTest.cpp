@@ -12,6 +12,7 @@
 #include "behaviours/DoScalable.h"
 #include "behaviours/DoScaleFromZero.h"
 #include "behaviours/DoSetPositionAsTarget.h"
+#include "behaviours/DoTimerWithImageFill.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -285,6 +286,28 @@ TEST_F(TimedTest, ScaleFromZeroGrowsOnEachEnableAndCallsOnDoneOnce) {
     Run(0.6f);
     EXPECT_EQ(grower->transform().LocalScale(), Vector3(2.0f));
     EXPECT_EQ(done, 2) << "only completed growths call";
+}
+
+TEST_F(TimedTest, TimerWithImageFillCountsDownAndShowsAFullImageAfterwards) {
+    Engine::Image* image = world.CreateGameObject("Fill")->AddComponent<Engine::Image>();
+    auto* timer = MakeInactive<DoTimerWithImageFill>();
+    timer->duration = 1.0f;
+    timer->fillingImage = image;
+    std::vector<float> fillAtCall;
+    timer->doEvent.AddListener([&] { fillAtCall.push_back(image->fillAmount); });
+    timer->gameObject()->SetActive(true);
+
+    struct Sample {
+        float after;  // seconds since the previous sample
+        float fill;
+    };
+    const Sample samples[] = {{0.25f, 0.75f}, {0.5f, 0.25f}, {0.5f, 1.0f}};
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.fill);
+        Run(sample.after);
+        EXPECT_NEAR(image->fillAmount, sample.fill, 1e-4f);
+    }
+    EXPECT_EQ(fillAtCall, (std::vector<float>{1.0f})) << "one call, with the image full again";
 }
 
 }  // namespace
