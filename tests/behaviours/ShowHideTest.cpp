@@ -7,13 +7,16 @@
 
 #include "behaviours/DoShowHideByAlphaColor.h"
 #include "behaviours/DoShowHideByScale.h"
+#include "behaviours/DoShowHideSpriteRenderer.h"
 #include "behaviours/VisualizableExecutor.h"
+#include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "support/WorldFixture.h"
 
 namespace {
 
+using Engine::GameObject;
 using State = VisualizableExecutor::State;
 using ExecuteType = VisualizableExecutor::ExecuteType;
 
@@ -278,6 +281,40 @@ TEST_F(ShowHideTest, ScaleShowAndHideTweenAndAHideHalfWayReverses) {
     scaled->Show();
     Run(0.6f);
     EXPECT_EQ(scaled->transform().LocalScale(), Engine::Vector3(1.0f));
+}
+
+TEST_F(ShowHideTest, SpriteRendererFadesItsOwnRendererAddedWhenMissing) {
+    struct Case {
+        const char* name;
+        bool ownRenderer;
+    };
+    const Case cases[] = {{"object with a renderer", true}, {"object without one", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* object = world.CreateGameObject("Light");
+        object->SetActive(false);
+        Engine::SpriteRenderer* own = nullptr;
+        if (c.ownRenderer) {
+            own = object->AddComponent<Engine::SpriteRenderer>();
+            own->color = {1.0f, 0.0f, 0.0f, 0.0f};
+        }
+        auto* visual = object->AddComponent<DoShowHideSpriteRenderer>();
+        visual->duration = 0.5f;
+        object->SetActive(true);
+        ASSERT_TRUE(visual->spriteRenderer);
+        if (own) {
+            EXPECT_EQ(visual->spriteRenderer.Get(), own);
+        }
+        visual->ShowHideImmediately(false);
+        visual->Show();
+        Run(0.25f);
+        EXPECT_NEAR(visual->spriteRenderer->color.a, 0.5f, 0.02f);
+        Run(0.3f);
+        EXPECT_EQ(visual->spriteRenderer->color.a, 1.0f);
+        visual->SetSprite("led");
+        EXPECT_EQ(visual->spriteRenderer->sprite, "led");
+        EXPECT_EQ(visual->Sprite(), "led");
+    }
 }
 
 }  // namespace
