@@ -8,6 +8,7 @@
 #include "behaviours/DoEnableDisableByTimeSingle.h"
 #include "behaviours/DoInvokeByTimerSingle.h"
 #include "behaviours/DoMovablePeriodically.h"
+#include "behaviours/DoOpenCloseTransform.h"
 #include "behaviours/DoMoveToDynamicTargetXZ.h"
 #include "behaviours/DoScalable.h"
 #include "behaviours/DoScaleFromZero.h"
@@ -308,6 +309,36 @@ TEST_F(TimedTest, TimerWithImageFillCountsDownAndShowsAFullImageAfterwards) {
         EXPECT_NEAR(image->fillAmount, sample.fill, 1e-4f);
     }
     EXPECT_EQ(fillAtCall, (std::vector<float>{1.0f})) << "one call, with the image full again";
+}
+
+TEST_F(TimedTest, OpenCloseMovesThePartAndReversesFromWhereItIs) {
+    GameObject* door = world.CreateGameObject("Door");
+    door->SetActive(false);
+    auto* opener = door->AddComponent<DoOpenCloseTransform>();
+    opener->posToClose = {0, 0, 0};
+    opener->posToOpen = {0, 4, 0};
+    opener->Speed = 2.0f;
+    door->SetActive(true);
+    ASSERT_EQ(opener->openCloseObject.Get(), door) << "its own object when authored without one";
+
+    opener->Open();
+    EXPECT_EQ(opener->state, DoOpenCloseTransform::State::Opening);
+    Run(0.25f);
+    // The first step is taken in the frame the movement starts.
+    EXPECT_NEAR(opener->progress, 0.5f, 0.04f);
+    EXPECT_NEAR(door->transform().LocalPosition().y, 4.0f * opener->progress, 1e-5f);
+    opener->Close();
+    Run(0.1f);
+    EXPECT_LT(opener->progress, 0.5f) << "closes from where it was";
+    Run(0.3f);
+    EXPECT_EQ(opener->state, DoOpenCloseTransform::State::Close);
+    EXPECT_EQ(opener->progress, 0.0f);
+    EXPECT_EQ(door->transform().LocalPosition(), Vector3(0, 0, 0));
+
+    opener->Open();
+    Run(0.6f);
+    EXPECT_TRUE(opener->IsOpen());
+    EXPECT_EQ(door->transform().LocalPosition(), Vector3(0, 4, 0));
 }
 
 }  // namespace
