@@ -1,0 +1,13 @@
+#include "ui/PointerClickHandler.h"
+
+#include "engine/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(PointerClickHandler);
+
+void PointerClickHandler::OnPointerClickHandlerEvent::Invoke(const Engine::PointerEventData& data) {
+    ++invokeDepth_;
+    listeners_.Call(data);
+    if (--invokeDepth_ == 0) listeners_.Compact();
+}
+
+void PointerClickHandler::OnPointerClick(const Engine::PointerEventData& data) { m_onPointerClick.Invoke(data); }
