@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "behaviours/DoEnableDisableByTimeSingle.h"
+#include "behaviours/DoEnableDisableByTiming.h"
 #include "behaviours/DoInvokeByTimerSingle.h"
 #include "behaviours/DoMovablePeriodically.h"
 #include "behaviours/DoOpenCloseTransform.h"
@@ -339,6 +340,59 @@ TEST_F(TimedTest, OpenCloseMovesThePartAndReversesFromWhereItIs) {
     Run(0.6f);
     EXPECT_TRUE(opener->IsOpen());
     EXPECT_EQ(door->transform().LocalPosition(), Vector3(0, 4, 0));
+}
+
+TEST_F(TimedTest, EnableDisableByTimingCyclesAndStopsOffAfterItsCycleCount) {
+    GameObject* lamp = world.CreateGameObject("Lamp");
+    lamp->SetActive(false);
+    auto* cycler = MakeInactive<DoEnableDisableByTiming>();
+    cycler->totalTime = 1.0f;
+    cycler->enabableDisableTime = {0.25f, 0.5f};  // on from 0.25 s to 0.5 s of each cycle
+    cycler->cycleCount = 2;
+    cycler->targets = {lamp};
+    int ends = 0;
+    cycler->m_OnCycleEndEvent.AddListener([&] { ++ends; });
+    cycler->gameObject()->SetActive(true);
+
+    struct Sample {
+        float at;  // seconds since activation
+        bool lampOn;
+        int ends;
+    };
+    const Sample samples[] = {
+        {0.2f, false, 0}, {0.3f, true, 0}, {0.45f, true, 0}, {0.55f, false, 0},
+        {1.3f, true, 0},  {1.55f, false, 1}, {2.3f, false, 1}, {5.0f, false, 1},
+    };
+    float elapsed = 0.0f;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        Run(s.at - elapsed);
+        elapsed = s.at;
+        EXPECT_EQ(lamp->ActiveSelf(), s.lampOn);
+        EXPECT_EQ(ends, s.ends);
+    }
+}
+
+TEST_F(TimedTest, EnableDisableByTimingStartingOnAndWithoutTargets) {
+    GameObject* lamp = world.CreateGameObject("Lamp");
+    auto* cycler = MakeInactive<DoEnableDisableByTiming>();
+    cycler->totalTime = 1.0f;
+    cycler->enabableDisableTime = {0.0f, 0.25f};
+    cycler->targets = {lamp};
+    cycler->gameObject()->SetActive(true);
+    Step();
+    EXPECT_TRUE(cycler->CurrentState()) << "a cycle whose on window starts at 0 starts on";
+    Run(0.3f);
+    EXPECT_FALSE(lamp->ActiveSelf()) << "off after the on phase";
+    Run(0.75f);
+    EXPECT_TRUE(lamp->ActiveSelf()) << "unlimited cycles";
+
+    TestSupport::LogCapture logs;
+    auto* empty = MakeInactive<DoEnableDisableByTiming>();
+    empty->gameObject()->SetActive(true);
+    Step();
+    EXPECT_FALSE(empty->Enabled());
+    EXPECT_EQ(logs.CountContaining("Error[Initialization] The list of targets is empty script disabling"), 1);
 }
 
 }  // namespace
