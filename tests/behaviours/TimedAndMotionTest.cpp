@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "behaviours/DoDestroyOrPutInPoolByTime.h"
 #include "behaviours/DoEnableDisableByTimeSingle.h"
 #include "behaviours/DoEnableDisableByTiming.h"
 #include "behaviours/DoInvokeByTimerSingle.h"
@@ -393,6 +394,21 @@ TEST_F(TimedTest, EnableDisableByTimingStartingOnAndWithoutTargets) {
     Step();
     EXPECT_FALSE(empty->Enabled());
     EXPECT_EQ(logs.CountContaining("Error[Initialization] The list of targets is empty script disabling"), 1);
+}
+
+TEST_F(TimedTest, DestroyByTimeRemovesItsObjectAfterTheGameTimeWait) {
+    auto* timed = world.CreateGameObject("Debris")->AddComponent<DoDestroyOrPutInPoolByTime>();
+    timed->duration = 0.5f;
+    Engine::Ref<GameObject> object = timed->gameObject();
+    Run(0.25f);
+    Engine::Time::SetTimeScale(0.0f);
+    Run(1.0f);
+    EXPECT_TRUE(object) << "a stopped clock holds the wait";
+    Engine::Time::SetTimeScale(1.0f);
+    Run(0.2f);
+    EXPECT_TRUE(object);
+    Run(0.1f);
+    EXPECT_FALSE(object);
 }
 
 }  // namespace
