@@ -144,6 +144,21 @@ TEST_F(SwiperTest, PressOutsideTheClickZoneDisablesSwipesUntilAPressInside) {
     EXPECT_GT(heard[0].frame, 51) << "only the stroke pressed inside the zone (frame 51) counts";
 }
 
+TEST_F(SwiperTest, ArrowKeysSetTheirFlagForOneFrameAndRaiseNoEvent) {
+    auto flags = [] {
+        return std::vector<bool>{Swiper::swipedLeft, Swiper::swipedRight, Swiper::swipedDown, Swiper::swipedUp};
+    };
+    Play("at 30 key down LeftArrow\nafter 5 key up LeftArrow\nat 40 key down UpArrow\n", 29);
+    EXPECT_EQ(flags(), (std::vector<bool>{false, false, false, false}));
+    Step();  // frame 30: Left goes down
+    EXPECT_EQ(flags(), (std::vector<bool>{true, false, false, false}));
+    Step();  // still held, but it went down last frame
+    EXPECT_EQ(flags(), (std::vector<bool>{false, false, false, false}));
+    Step(9);  // frame 40: Up goes down
+    EXPECT_EQ(flags(), (std::vector<bool>{false, false, false, true}));
+    EXPECT_TRUE(heard.empty()) << "arrow keys are no swipes";
+}
+
 /// Three active panels A, C, D (and an inactive B between A and C), each a screen wide, side by
 /// side inside the swiper's own rectangle, which is the carousel's container.
 class SwiperCarouselTest : public SwiperTest {
