@@ -1,6 +1,8 @@
 // Single timers, timed switching of objects and per-frame motion: following a target in the
 // horizontal plane, staying on a target and scaling by a curve of game time.
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "behaviours/DoDestroyOrPutInPoolByTime.h"
 #include "behaviours/DoEnableDisableByTimeSingle.h"
 #include "behaviours/DoEnableDisableByTiming.h"
+#include "behaviours/DoEnableGroupByRandomTiming.h"
 #include "behaviours/DoInvokeByTimerSingle.h"
 #include "behaviours/DoMovablePeriodically.h"
 #include "behaviours/DoOpenCloseTransform.h"
@@ -17,10 +20,12 @@
 #include "behaviours/DoSetPositionAsTarget.h"
 #include "behaviours/DoTimerWithImageFill.h"
 #include "engine/GameObject.h"
+#include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
+#include "utils/Utils.h"
 
 namespace {
 
@@ -409,6 +414,94 @@ TEST_F(TimedTest, DestroyByTimeRemovesItsObjectAfterTheGameTimeWait) {
     EXPECT_TRUE(object);
     Run(0.1f);
     EXPECT_FALSE(object);
+}
+
+/// Groups of `size` objects each, all active to begin with.
+std::vector<DoEnableGroupByRandomTiming::listObjects> MakeGroups(Engine::World& world, int count, int size) {
+    std::vector<DoEnableGroupByRandomTiming::listObjects> groups(static_cast<size_t>(count));
+    for (auto& group : groups) {
+        for (int i = 0; i < size; ++i) group.obj.emplace_back(world.CreateGameObject("Member"));
+    }
+    return groups;
+}
+
+/// Index of the only group whose objects are all active; -1 when none or several are, or when a
+/// group is half active.
+int ActiveGroup(const std::vector<DoEnableGroupByRandomTiming::listObjects>& groups) {
+    int active = -1;
+    for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
+        int on = 0;
+        for (const auto& object : groups[static_cast<size_t>(i)].obj) on += object->ActiveSelf();
+        if (on == 0) continue;
+        if (on != static_cast<int>(groups[static_cast<size_t>(i)].obj.size()) || active != -1) return -1;
+        active = i;
+    }
+    return active;
+}
+
+TEST_F(TimedTest, RandomGroupsKeepOneGroupActiveAndNeverRepeatWithNoReFalling) {
+    struct Case {
+        const char* name;
+        int groupCount;
+        std::string globalName;
+    };
+    const Case cases[] = {{"two groups", 2, ""}, {"four groups", 4, ""}, {"shared index", 3, "groupsTestShared"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Random::InitState(7);
+        auto* chooser = MakeInactive<DoEnableGroupByRandomTiming>();
+        chooser->groups = MakeGroups(world, c.groupCount, 2);
+        chooser->durationRange = {6.5f * kFrame, 6.5f * kFrame};  // a selection every 7th frame
+        chooser->useGlobalMember = c.globalName;
+        chooser->gameObject()->SetActive(true);
+        Step();
+        std::vector<int> sequence;
+        for (int frame = 0; frame < 64 * 10; ++frame) {
+            const int active = ActiveGroup(chooser->groups);
+            ASSERT_NE(active, -1) << "exactly one whole group is active";
+            ASSERT_EQ(active, chooser->CurrentIndex());
+            if (sequence.empty() || sequence.back() != active) sequence.push_back(active);
+            Step(1, kFrame);
+        }
+        // 640 frames hold 91 selections after the first one; each must change the group.
+        EXPECT_EQ(sequence.size(), 92u) << "no selection keeps the current group";
+        if (!c.globalName.empty()) {
+            EXPECT_EQ(VarnelUtilities::Utils::GetIntMem(c.globalName), chooser->CurrentIndex());
+        }
+        std::vector<bool> seen(static_cast<size_t>(c.groupCount), false);
+        for (int g : sequence) seen[static_cast<size_t>(g)] = true;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), c.groupCount) << "every group comes up";
+        world.Destroy(chooser->gameObject());
+        Step();
+    }
+}
+
+TEST_F(TimedTest, RandomGroupsWithoutNoReFallingMayKeepTheCurrentGroupAndTooFewGroupsReport) {
+    Engine::Random::InitState(3);
+    auto* chooser = MakeInactive<DoEnableGroupByRandomTiming>();
+    chooser->groups = MakeGroups(world, 2, 1);
+    chooser->durationRange = {0.05f, 0.05f};
+    chooser->noReFalling = false;
+    chooser->gameObject()->SetActive(true);
+    int stays = 0;
+    int previous = chooser->CurrentIndex();
+    for (int i = 0; i < 100; ++i) {
+        Run(0.05f);
+        ASSERT_NE(ActiveGroup(chooser->groups), -1);
+        stays += chooser->CurrentIndex() == previous;
+        previous = chooser->CurrentIndex();
+    }
+    EXPECT_GT(stays, 20) << "about half the draws keep the group";
+    EXPECT_LT(stays, 80);
+
+    TestSupport::LogCapture logs;
+    auto* lonely = MakeInactive<DoEnableGroupByRandomTiming>();
+    lonely->gameObject()->SetName("Lonely");
+    lonely->groups = MakeGroups(world, 1, 1);
+    lonely->gameObject()->SetActive(true);
+    Step(10, kFrame);
+    EXPECT_EQ(logs.CountContaining("Error! [SelectRandomGroup] Count of groups lower two groups (\"Lonely\")"), 1);
+    EXPECT_TRUE(lonely->groups[0].obj[0]->ActiveSelf()) << "left alone";
 }
 
 }  // namespace
