@@ -8,6 +8,7 @@
 #include "behaviours/DoShowHideByAlphaColor.h"
 #include "behaviours/DoShowHideByScale.h"
 #include "behaviours/DoShowHideSpriteRenderer.h"
+#include "behaviours/SpriteController.h"
 #include "behaviours/VisualizableExecutor.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -287,8 +288,11 @@ TEST_F(ShowHideTest, SpriteRendererFadesItsOwnRendererAddedWhenMissing) {
     struct Case {
         const char* name;
         bool ownRenderer;
+        bool controller;  // the SpriteController subclass
     };
-    const Case cases[] = {{"object with a renderer", true}, {"object without one", false}};
+    const Case cases[] = {{"object with a renderer", true, false},
+                          {"object without one", false, false},
+                          {"sprite controller without one", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject* object = world.CreateGameObject("Light");
@@ -298,7 +302,8 @@ TEST_F(ShowHideTest, SpriteRendererFadesItsOwnRendererAddedWhenMissing) {
             own = object->AddComponent<Engine::SpriteRenderer>();
             own->color = {1.0f, 0.0f, 0.0f, 0.0f};
         }
-        auto* visual = object->AddComponent<DoShowHideSpriteRenderer>();
+        DoShowHideSpriteRenderer* visual = c.controller ? object->AddComponent<SpriteController>()
+                                                        : object->AddComponent<DoShowHideSpriteRenderer>();
         visual->duration = 0.5f;
         object->SetActive(true);
         ASSERT_TRUE(visual->spriteRenderer);
