@@ -128,17 +128,21 @@ void GameField::UnsubscribeFieldObjects() {
     }
 }
 
+void GameField::DestroyFieldObjects() {
+    const std::vector<Engine::Ref<FieldObject>> registered = std::move(fieldObjects);
+    fieldObjects.clear();
+    for (const Engine::Ref<FieldObject>& fo : registered) {
+        if (FieldObject* object = fo.Get()) GetWorld().Destroy(object->gameObject());
+    }
+}
+
 void GameField::OnDestroy() {
     EndField();
     if (GameManager* manager = gameManager.Get()) {
         manager->SetCoinsCount(manager->CoinsCount() + GameManager::collectCoinsOnLevel);
         if (manager->blotsContainer) PutAllDecalsInPool();
     }
-    const std::vector<Engine::Ref<FieldObject>> registered = std::move(fieldObjects);
-    fieldObjects.clear();
-    for (const Engine::Ref<FieldObject>& fo : registered) {
-        if (FieldObject* object = fo.Get()) GetWorld().Destroy(object->gameObject());
-    }
+    DestroyFieldObjects();
     wayPoints.clear();
     UnsubscribeFieldObjects();
     AudioManager::StopAllSounds(false);
@@ -148,11 +152,7 @@ void GameField::Clear() {
     if (!gameManager) return;
     EndField();
     if (gameManager->blotsContainer) PutAllDecalsInPool();
-    const std::vector<Engine::Ref<FieldObject>> registered = std::move(fieldObjects);
-    fieldObjects.clear();
-    for (const Engine::Ref<FieldObject>& fo : registered) {
-        if (FieldObject* object = fo.Get()) GetWorld().Destroy(object->gameObject());
-    }
+    DestroyFieldObjects();
     // Joins with the tooltips: every tooltip of the scene is hidden at once here.
     wayPoints.clear();
     UnsubscribeFieldObjects();

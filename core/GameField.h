@@ -142,6 +142,8 @@ public:
     void Reflect(Engine::FieldVisitor& v) override;
 
 private:
+    /// Destroys every registered field object and empties the registry.
+    void DestroyFieldObjects();
     void EndField();
     void UnsubscribeFieldObjects();
     Engine::Coroutine WaitEndOfFrame();

@@ -56,9 +56,10 @@ Tween Tween::BeginTransform(Transform& transform, TweenSystem::Kind kind, const 
 
 // --- Starting ------------------------------------------------------------------------------------
 
-Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration) {
+Tween Tween::BeginFloat(World* world, Object* target, std::function<float()> getter,
+                        std::function<void(float)> setter, float endValue, float duration) {
     TweenSystem::Record* record = nullptr;
-    Tween tween = Begin(World::Current(), TweenSystem::Kind::Float, nullptr, record);
+    Tween tween = Begin(world, TweenSystem::Kind::Float, target, record);
     if (!record) return tween;
     record->from.x = getter ? getter() : 0.0f;
     record->to.x = endValue;
@@ -68,17 +69,13 @@ Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter
     return tween;
 }
 
+Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration) {
+    return BeginFloat(World::Current(), nullptr, std::move(getter), std::move(setter), endValue, duration);
+}
+
 Tween Tween::To(Object& target, std::function<float()> getter, std::function<void(float)> setter, float endValue,
                 float duration) {
-    TweenSystem::Record* record = nullptr;
-    Tween tween = Begin(WorldOf(&target), TweenSystem::Kind::Float, &target, record);
-    if (!record) return tween;
-    record->from.x = getter ? getter() : 0.0f;
-    record->to.x = endValue;
-    record->duration = std::max(duration, 0.0f);
-    record->getFloat = std::move(getter);
-    record->setFloat = std::move(setter);
-    return tween;
+    return BeginFloat(WorldOf(&target), &target, std::move(getter), std::move(setter), endValue, duration);
 }
 
 Tween Tween::To(Object& target, float& field, float endValue, float duration) {

@@ -107,6 +107,8 @@ private:
 
     TweenSystem::Record* Find() const;
     static Tween Begin(World* world, TweenSystem::Kind kind, Object* target, TweenSystem::Record*& record);
+    static Tween BeginFloat(World* world, Object* target, std::function<float()> getter,
+                            std::function<void(float)> setter, float endValue, float duration);
     static Tween BeginTransform(Transform& transform, TweenSystem::Kind kind, const Vector3& current,
                                 const Vector3& endValue, uint8_t mask, float duration);
 
