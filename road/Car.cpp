@@ -21,6 +21,8 @@
 #include "road/RoadGameField.h"
 #include "road/Roadway.h"
 #include "services/HapticFeedback.h"
+#include "road/PlayerCar.h"
+#include "road/Speedometer.h"
 #if __has_include("road/TrollFace.h")
 #include "road/TrollFace.h"
 #define ROAD_HAS_TROLL_FACE 1
@@ -107,7 +109,7 @@ void Car::SetSpeedMove(float value) {
     speedMove = value;
     bitSpeedMove = Engine::Time::FixedDeltaTime() * value;
     if (IsPlayerCar()) {
-        // Joins with the speedometer: Speedometer::Instance()->SetSpeed(value) once it exists.
+        if (Speedometer* speedometer = Speedometer::Instance()) speedometer->SetSpeed(value);
         Raise("OnPlayerChangeSpeed", {value});
     }
 }
@@ -407,8 +409,8 @@ void Car::UpdateTrollFaceDefaultView() {
     const float now = Engine::Time::GameTime();
     if (!FaceShowsNothing() || now < nextTimeShowDefaultFace) return;
     Car* playerCar = PlayerCarOrNull();
-    // Joins with the player's car: its shame time (shameTimeOut > 0) makes nearby cars shy.
-    const bool playerShamed = false;
+    const auto* shamed = dynamic_cast<const PlayerCar*>(playerCar);
+    const bool playerShamed = shamed && shamed->shameTimeOut > 0.0f;
     if (playerShamed && playerCar && FlatDistanceSquared(playerCar->transform().Position(), transform().Position()) < 144.0f) {
         ShowFace(Engine::Random::Range(0, 2) == 0 ? TrollEmotion::Shy : TrollEmotion::HeavySmile, 2, 2.0f);
     } else if (!defaultEmotions.empty()) {
@@ -493,7 +495,9 @@ bool Car::CrashWith(Car& car, const Engine::Collision&) {
             if (currentMergeIndex >= 1) {
                 currentMergeIndex -= 1;
                 OnCurrentMergeIndexChange(currentMergeIndex);
-                // Joins with the speedometer: SetCarMerge(currentMergeIndex, (*merges)[CarIndex].mergeForNextLevel).
+                if (Speedometer* speedometer = Speedometer::Instance()) {
+                    speedometer->SetCarMerge(currentMergeIndex, (*merges)[static_cast<size_t>(CarIndex)].mergeForNextLevel);
+                }
             } else {
                 CarIndex -= 1;
                 SetCurrentMergeIndex((*merges)[static_cast<size_t>(CarIndex)].mergeForNextLevel - 1);
@@ -512,7 +516,7 @@ bool Car::CrashWith(Car& car, const Engine::Collision&) {
         } else {
             heals = std::max(0.0f, heals - otherMass() / 80.0f);
         }
-        // Joins with the speedometer: Speedometer::Instance()->SetLife(heals).
+        if (Speedometer* speedometer = Speedometer::Instance()) speedometer->SetLife(heals);
         if (heals > 0.1f) {
             nominalSpeed = nativeSpeed + (manager ? manager->speedUpEveryLevel : 2.0f) * static_cast<float>(CarIndex);
             if (speedMove > nominalSpeed) SetSpeedMove(nominalSpeed);
@@ -554,7 +558,7 @@ void Car::SetOutOfRoad(bool isWin) {
         SetActiveCrashObjects(true);
         ShowFace(TrollEmotion::Sad, 80, 2.0f);
         Raise(Constants::CAR_OUT_OF_ROAD, {this});
-        // Joins with the player's car: PlayerCar::PlayCrashSound at this car's position.
+        if (auto* playerCar = dynamic_cast<PlayerCar*>(PlayerCarOrNull())) playerCar->PlayCrashSound(&transform());
     }
     EnableCheckersAndObserver(false);
     SetLayerRecursive(LAYER_OFF_ROAD);
@@ -614,7 +618,7 @@ void Car::OnWinEndFly() {
     if (soundCounter >= maxSoundCounter) {
         if (Engine::Collider* trigger = activateTrigger.Get()) trigger->SetEnabled(false);
     } else {
-        // Joins with the player's car: PlayerCar::PlayCrashSound at this car's position.
+        if (auto* playerCar = dynamic_cast<PlayerCar*>(PlayerCarOrNull())) playerCar->PlayCrashSound(&transform());
         ++soundCounter;
     }
 }
