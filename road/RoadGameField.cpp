@@ -159,6 +159,9 @@ void RoadGameField::ReInit() {
     nextBoosterDistGenerate = 100.0f;
 
     const StorageData::LevelSettings& record = LevelRecord();
+    // The level record of this run is the current one: the level timer and the per-level music
+    // look it up there.
+    InternalMember::SetCurrentLevel(record);
     needPassDist = record.maxDistance;
     spawnBotsCarsEvery = record.spawnCarByEveryMeters;
 
