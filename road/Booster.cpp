@@ -1,6 +1,7 @@
 #include "road/Booster.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/Reflection.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
 
@@ -8,14 +9,17 @@ ENGINE_REGISTER_COMPONENT(Booster);
 
 void Booster::DestroyByScale(float duration) {
     Engine::GameObject* object = gameObject();
-    Engine::Tween::Scale(transform(), 0.0f, duration).OnComplete([object] { object->GetWorld().Destroy(object); });
+    Engine::Tween::Scale(transform(), Engine::Vector3(0.0f), duration).OnComplete([object] {
+        // The tween belongs to the object, so this only runs while it still exists.
+        object->GetWorld().Destroy(object);
+    });
 }
 
 void Booster::Reflect(Engine::FieldVisitor& v) {
-    Component::Reflect(v);
+    Engine::Component::Reflect(v);
     v("caption", caption);
     v("timeAction", timeAction);
     v("timeContinueWork", timeContinueWork);
-    v("type", type);
+    v("boosterType", type);
     v("isAlive", isAlive);
 }

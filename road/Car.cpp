@@ -23,10 +23,7 @@
 #include "services/HapticFeedback.h"
 #include "road/PlayerCar.h"
 #include "road/Speedometer.h"
-#if __has_include("road/TrollFace.h")
 #include "road/TrollFace.h"
-#define ROAD_HAS_TROLL_FACE 1
-#endif
 
 ENGINE_REGISTER_COMPONENT(Car);
 
@@ -125,9 +122,7 @@ void Car::OnValidate() {
 void Car::Awake() {
     OnValidate();
     if (!engineSoundSource) engineSoundSource = gameObject()->GetComponentInChildren<Engine::AudioSource>(true);
-#ifdef ROAD_HAS_TROLL_FACE
     if (!trollFace) trollFace = gameObject()->GetComponentInChildren<TrollFace>(true);
-#endif
     if (ObserverTrigger* observer = forwardObserver.Get()) observer->user = this;
 }
 
@@ -376,36 +371,20 @@ void Car::EnableSideChecker() {
 // --- Faces ---
 
 void Car::ShowFace(TrollEmotion emotion, int32_t priority, float seconds) {
-#ifdef ROAD_HAS_TROLL_FACE
     if (TrollFace* face = trollFace.Get()) face->ShowEmotion(emotion, priority, seconds);
-#else
-    (void)emotion;
-    (void)priority;
-    (void)seconds;
-#endif
 }
 
 bool Car::FaceShowsNothing() const {
-#ifdef ROAD_HAS_TROLL_FACE
     const TrollFace* face = trollFace.Get();
     return !face || face->currentEmotion == TrollEmotion::None;
-#else
-    return true;
-#endif
 }
 
 void Car::HideFaceImmediately() {
-#ifdef ROAD_HAS_TROLL_FACE
     if (TrollFace* face = trollFace.Get()) face->HideImmediately();
-#endif
 }
 
 void Car::UpdateTrollFaceDefaultView() {
-#ifdef ROAD_HAS_TROLL_FACE
     if (!trollFace) return;  // no face on this car: nothing to pick
-#else
-    return;
-#endif
     const float now = Engine::Time::GameTime();
     if (!FaceShowsNothing() || now < nextTimeShowDefaultFace) return;
     Car* playerCar = PlayerCarOrNull();
@@ -666,7 +645,7 @@ void Car::Reflect(Engine::FieldVisitor& v) {
     v("currentRoadLine", currentRoadLine);
     v("endOfPathInstruction", endOfPathInstruction);
     v("substituteCar", substituteCar);
-    v("type", type);
+    v("carType", type);
     v("carTypeByLevel", carTypeByLevel);
     v("activateTrigger", activateTrigger);
     v("CarIndex", CarIndex);

@@ -5,12 +5,14 @@
 // from zero scale, hiding shrinks it (DoShowHideByScale). The sprite of an emotion e >= 0 is
 // entry e of the game manager's trollEmotions.
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
 #include "behaviours/DoShowHideByScale.h"
 #include "engine/Coroutine.h"
 #include "engine/Ref.h"
-#include "road/TrollEmotion.h"
+#include "engine/Reflection.h"
 
 namespace Engine {
 class SpriteRenderer;
@@ -19,7 +21,10 @@ class LookOn;
 
 class TrollFace : public DoShowHideByScale {
 public:
-    using TrollEmotion = ::TrollEmotion;
+    enum class TrollEmotion : int32_t {
+        None = -2, Default = -1, Smile = 0, HeavySmile = 1, Cool = 2, Sleep = 3, zZz = 4, Fear = 5,
+        Love = 6, Sad = 7, Shocked = 8, Shy = 9, BigSmile = 10
+    };
 
     /// The face sprite; found on the object or its children when not authored.
     Engine::Ref<Engine::SpriteRenderer> spriteRenderer;
@@ -43,4 +48,13 @@ public:
 private:
     void FindParts();
     Engine::Coroutine HideAfter(float time);
+};
+
+template <>
+struct Engine::EnumNames<TrollFace::TrollEmotion> {
+    using E = TrollFace::TrollEmotion;
+    static constexpr std::array<std::pair<E, const char*>, 13> values{
+        {{E::None, "None"}, {E::Default, "Default"}, {E::Smile, "Smile"}, {E::HeavySmile, "HeavySmile"},
+         {E::Cool, "Cool"}, {E::Sleep, "Sleep"}, {E::zZz, "zZz"}, {E::Fear, "Fear"}, {E::Love, "Love"},
+         {E::Sad, "Sad"}, {E::Shocked, "Shocked"}, {E::Shy, "Shy"}, {E::BigSmile, "BigSmile"}}};
 };
