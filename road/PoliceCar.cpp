@@ -82,9 +82,10 @@ bool PoliceCar::CheckCrash(Car& withCar) {
 void PoliceCar::OnCrashCar(Car& car, const Engine::Collision& contact) {
     Car::OnCrashCar(car, contact);
     isAlive = false;
+    // The contact record is valid during this call only; the payload carries its first point.
+    const Engine::Vector3 point = contact.contacts.empty() ? transform().Position() : contact.contacts.front().point;
     if (Utilities::EventManager* bus = Utilities::EventManager::Instance()) {
-        bus->TriggerEvent(Utilities::Constants::ON_POLICE_CAR_CRASH,
-                          {Utilities::GameEventArg(&car), Utilities::GameEventArg::Record(contact)});
+        bus->TriggerEvent(Utilities::Constants::ON_POLICE_CAR_CRASH, {Utilities::GameEventArg(&car), point});
     }
 }
 

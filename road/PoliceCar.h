@@ -4,7 +4,7 @@
 // passes through traffic while it catches up. It never slows down behind a car (it only wants to
 // change lane), ignores the player's car in its forward volume, and ends its pursuit at its
 // first crash: the behaviour stops, the car no longer takes part in contacts and
-// "OnPoliceCarCrash" [other car, contact] is raised.
+// "OnPoliceCarCrash" [other car, contact point] is raised.
 
 #include <vector>
 
