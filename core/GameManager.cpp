@@ -131,7 +131,13 @@ bool GameManager::UnstoppablePlayerMovement() const {
     return unstoppablePlayerMovement && field && field->playerControlType == GameField::PlayerControlType::RunOrAutoRun;
 }
 
-void GameManager::PutCoinsLevelToLevel() { SetCoinsCount(CoinsCount() + collectCoinsOnLevel); }
+void GameManager::PutCoinsLevelToLevel() {
+    // Cleared with the transfer: the sum lives across scene loads, and a coin must reach the
+    // total once, not again at every later level end.
+    const int32_t collected = collectCoinsOnLevel;
+    collectCoinsOnLevel = 0;
+    SetCoinsCount(CoinsCount() + collected);
+}
 
 std::string GameManager::GetCurrentLevelCaption() const {
     const GameField* field = CurrentGameField.Get();
@@ -325,6 +331,7 @@ void GameManager::Reflect(Engine::FieldVisitor& v) {
     v("InventoryTransform", InventoryTransform);
     v("playerMark", playerMark);
     v("policeMark", policeMark);
+    v("player", player);
     v("GameState", GameState);
     v("coinsCount", coinsCount);
     v("prevMusic", prevMusic);
