@@ -146,7 +146,7 @@ float House(ModelBuilder& b, ModelBuilder& glow, Rng& rng, const Vector3& p, flo
         b.Box(p + Turn(yaw, Vector3(-w * 0.25f, 0.9f, z)), {0.9f, 1.8f, 0.05f}, Hex(0x5d4037), {0, yaw, 0});
         for (const float x : {0.05f, 0.3f}) windows.Box(p + Turn(yaw, Vector3(x * w, h * 0.55f, z)), {0.9f, 0.8f, 0.05f}, window, {0, yaw, 0});
     }
-    return std::max(w, d) * 0.6f;
+    return 0.5f * std::hypot(w + 0.4f, d + 0.2f) + 0.1f;
 }
 
 float Post(ModelBuilder& b, ModelBuilder& glow, const Vector3& p, float towardsRoad, bool desert) {
@@ -183,17 +183,27 @@ float Hill(ModelBuilder& b, Rng& rng, const Vector3& p, float yaw, bool desert) 
     return w * 0.5f;
 }
 
-// Closest distance in the ground plane from `p` to the centre line near distance `s`.
-float DistanceToPath(const SplinePath& path, const Vector3& p, float s, float window) {
-    const float length = path.Length();
-    float best = 1e9f;
+// The centre line as points in the ground plane, every metre, to measure how far a prop is from
+// any part of the road (the other leg of a hairpin too, not just the stretch it was placed by).
+std::vector<Vector2> GroundLine(const SplinePath& path) {
+    std::vector<Vector2> out;
     const auto how = path.IsClosed() ? EndOfPathInstruction::Loop : EndOfPathInstruction::Stop;
-    for (float d = s - window; d <= s + window; d += 2.0f) {
-        if (!path.IsClosed() && (d < 0.0f || d > length)) continue;
+    for (float d = 0.0f; d < path.Length(); d += 1.0f) {
         const Vector3 q = path.PointAtDistance(d, how);
-        best = std::min(best, std::hypot(q.x - p.x, q.z - p.z));
+        out.emplace_back(q.x, q.z);
     }
-    return best;
+    const Vector3 end = path.PointAtDistance(path.Length(), EndOfPathInstruction::Stop);
+    out.emplace_back(end.x, end.z);
+    return out;
+}
+
+float DistanceToLine(const std::vector<Vector2>& line, const Vector3& p) {
+    float best = 1e18f;
+    for (const Vector2& q : line) {
+        const float dx = q.x - p.x, dz = q.y - p.z;
+        best = std::min(best, dx * dx + dz * dz);
+    }
+    return std::sqrt(best);
 }
 
 }  // namespace
@@ -272,6 +282,7 @@ void RoadScenery::Rebuild() {
     const auto count = std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
     const auto how = line.IsClosed() ? EndOfPathInstruction::Loop : EndOfPathInstruction::Stop;
     const float amount = std::max(density, 0.0f);
+    const std::vector<Vector2> groundLine = GroundLine(line);
     GameObject* container = GetWorld().CreateGameObject("Scenery", &transform());
     container_ = container;
     for (int i = 0; i < count; ++i) {
@@ -289,7 +300,8 @@ void RoadScenery::Rebuild() {
             Rng trial = rng;
             ModelBuilder probeLit, probeGlow;
             const float radius = build(probeLit, probeGlow, trial, ground - origin, lateral);
-            if (DistanceToPath(line, ground, s, std::fabs(lateral) + radius + 10.0f) < keepClear_ + radius) return;
+            // Half a metre of slack covers the spacing of the measuring points.
+            if (DistanceToLine(groundLine, ground) < keepClear_ + radius + 0.5f) return;
             rng = trial;
             MeshFactory::Append(lit.Target(), probeLit.Target(), Matrix4(1.0f));
             MeshFactory::Append(glow.Target(), probeGlow.Target(), Matrix4(1.0f));
