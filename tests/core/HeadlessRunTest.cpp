@@ -20,8 +20,9 @@ namespace {
 const std::string& DEFAULT_TEXT = TestSupport::DEFAULT_PROFILE_TEXT;
 
 // The default profile after the first level's first start: the start tutorial has been shown
-// (there is no tutorial window to wait for, so the level reloaded and started), and that start
-// counted as the first attempt.
+// (there is no tutorial window to wait for, so the level reloaded and started), that start
+// counted as the first attempt, and the car's first two seconds on the road paid two coins (one
+// a second at the first car level), which the quit save keeps.
 std::string AfterFirstLevelStart() {
     std::string text = DEFAULT_TEXT;
     const auto replace = [&text](const std::string& from, const std::string& to) {
@@ -30,6 +31,7 @@ std::string AfterFirstLevelStart() {
     };
     replace(R"("AttemptNumPassLevel":0)", R"("AttemptNumPassLevel":1)");
     replace(R"("tutorialStartTipWasShow":false)", R"("tutorialStartTipWasShow":true)");
+    replace(R"("coinsCount":0)", R"("coinsCount":2)");
     return text;
 }
 
