@@ -95,10 +95,11 @@ def speedometer():
         "id": root, "name": "SpeedometerCanvas",
         "components": [{"type": "Canvas"}],
         "children": [{
-            "id": panel, "name": "Speedometer",
+            "id": panel, "name": "Speedometer", "scale": [0.62, 0.62, 1],
             "components": [
-                {"type": "RectTransform", "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                 "anchoredPosition": [0, 130], "sizeDelta": [700, 420]},
+                # Bottom left, clear of the player's car in the middle of the lower third.
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                 "anchoredPosition": [40, 40], "sizeDelta": [700, 420]},
                 {"type": "Speedometer", "speedLabel": {"ref": speed["id"]}, "lifeLabel": {"ref": life["id"]},
                  "carLevel": {"ref": level["id"]}, "mergeLevel": {"ref": merges["id"]},
                  "arrow": {"ref": needle}, "gauge": {"ref": arc}},
