@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "admin/AdminPanel.h"
 #include "app/AssetsLocator.h"
 #include "engine/AnalyticsLog.h"
 #include "engine/Application.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     cli.add_option("--frame-time", frameTime, "Length of a headless frame in seconds")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_flag("--verbose", verbose, "Show debug lines");
+    cli.add_flag("--admin", AdminPanel::allowByCommandLine, "Allow the hidden admin panel (five taps on the top-left corner)");
 
     try {
         cli.parse(argc, argv);

@@ -30,7 +30,7 @@ using Utilities::GameEventHandler;
 Engine::Ref<GameManager> GameManager::instance_;
 bool GameManager::IsInit = false;
 int32_t GameManager::collectCoinsOnLevel = 0;
-std::shared_ptr<const StorageData::LevelsSettings> GameManager::levelsSettings_;
+std::shared_ptr<StorageData::LevelsSettings> GameManager::levelsSettings_;
 std::shared_ptr<const Sounds> GameManager::sounds_;
 
 namespace {
@@ -76,7 +76,9 @@ Engine::AudioSource* MusicOutput() {
 
 // --- Static members ---
 
-const StorageData::LevelsSettings* GameManager::LevelsSettings() {
+const StorageData::LevelsSettings* GameManager::LevelsSettings() { return MutableLevelsSettings(); }
+
+StorageData::LevelsSettings* GameManager::MutableLevelsSettings() {
     if (!levelsSettings_) {
         levelsSettings_ = Engine::Resources::Load<StorageData::LevelsSettings>(
             std::string(Constants::SCRIPTABLE_OBJECTS) + "/LevelsSettings");

@@ -40,6 +40,8 @@ public:
     /// "Settings/LevelsSettings", loaded on first read and cached; nullptr while it can't be
     /// loaded (the next read tries again).
     static const StorageData::LevelsSettings* LevelsSettings();
+    /// The same cached asset for the tuning tools that change it at run time (the admin panel).
+    static StorageData::LevelsSettings* MutableLevelsSettings();
     /// "Settings/SoundsSettings", loaded on first read (keyed sounds named after their keys) and
     /// cached; nullptr while it can't be loaded (the next read tries again).
     static const ::Sounds* Sounds();
@@ -177,7 +179,7 @@ public:
 
 private:
     static Engine::Ref<GameManager> instance_;
-    static std::shared_ptr<const StorageData::LevelsSettings> levelsSettings_;
+    static std::shared_ptr<StorageData::LevelsSettings> levelsSettings_;
     static std::shared_ptr<const ::Sounds> sounds_;
 
     Engine::Vector3 policeMarkVec3{0.0f};
