@@ -327,6 +327,7 @@ void GameManager::Reflect(Engine::FieldVisitor& v) {
     v("InventoryTransform", InventoryTransform);
     v("playerMark", playerMark);
     v("policeMark", policeMark);
+    v("player", player);
     v("GameState", GameState);
     v("coinsCount", coinsCount);
     v("prevMusic", prevMusic);

@@ -23,6 +23,7 @@
 #include "engine/Ref.h"
 #include "events/GameEvent.h"
 
+class Car;
 class GameField;
 class Sounds;
 
@@ -95,6 +96,8 @@ public:
     ::GameState GameState = ::GameState::Loading;
     /// The level field being played.
     Engine::Ref<GameField> CurrentGameField;
+    /// The player's car object (its Car component is Player()).
+    Engine::Ref<Engine::GameObject> player;
     int32_t coinsCount = 0;
     /// The music the field last started.
     MusicSounds prevMusic = MusicSounds::None;
@@ -124,6 +127,8 @@ public:
 
     // --- Instance members ---
 
+    /// The Car on `player`, or nullptr (defined with the car, in the road module).
+    Car* Player() const;
     int32_t CoinsCount() const { return coinsCount; }
     /// Stores the total here and in the profile (memory only) and refreshes the HUD's coin label.
     void SetCoinsCount(int32_t value);
