@@ -11,6 +11,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/MethodRegistry.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Time.h"
@@ -472,7 +473,7 @@ void AdminPanel::ClearSaves() {
     restoring_ = true;
     for (const auto& restore : restoreDefaults_) restore();
     restoring_ = false;
-    Debug::Log("AdminPanel [ClearSaves] the store, the profile and the panel's values are back to their defaults");
+    Engine::Log::Debug("AdminPanel [ClearSaves] the store, the profile and the panel's values are back to their defaults");
 }
 
 bool AdminPanel::ShowHide() {
