@@ -113,6 +113,10 @@ int main(int argc, char** argv) {
     } else {
         Engine::Log::Warning("neither XDG_DATA_HOME nor HOME is set: nothing is saved; pass --data-dir DIR");
     }
+    // One line when the folder can't be used; then nothing tries to write there.
+    if (!options.dataDirectory.empty() && !Engine::PrepareDataDirectory(options.dataDirectory)) {
+        options.dataDirectory.clear();
+    }
     // Analytics reports are appended beside the store; without a data directory they are dropped.
     Engine::AnalyticsLog::Configure(options.dataDirectory);
     options.inputScript = inputScript;

@@ -17,6 +17,7 @@
 #include "services/PoolManager.h"
 #include "services/PublisherAnalytics.h"
 #include "services/Sound.h"
+#include "services/SoundPolicy.h"
 #include "services/Sounds.h"
 #include "ui/Timer.h"
 #include "ui/UiManager.h"
@@ -44,6 +45,10 @@ std::shared_ptr<StorageData::LevelsSettings> GameManager::levelsSettings_;
 std::shared_ptr<const Sounds> GameManager::sounds_;
 
 namespace {
+
+// The sound services ask the game through SoundPolicy; the game answers from the profile and the
+// current field.
+[[maybe_unused]] const bool soundPolicyFilled = (SoundPolicy::Fill({&GameManager::CanPlaySound, &GameManager::Sounds}), true);
 
 GameField* CurrentField() {
     GameManager* manager = GameManager::Instance();
