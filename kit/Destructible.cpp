@@ -1,6 +1,7 @@
 #include "kit/Destructible.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/MethodRegistry.h"
 #include "engine/Reflection.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
@@ -8,6 +9,7 @@
 namespace QUILLMARK {
 
 ENGINE_REGISTER_COMPONENT(Destructible);
+ENGINE_REGISTER_METHOD(Destructible, KillNow);
 
 void Destructible::Kill(const Engine::Vector3&, Engine::GameObject*, float power, BlowType) {
     if (killed) return;

@@ -20,6 +20,8 @@ public:
 
     /// Kills the object once: `from` is the hit direction, `author` the killer, `power` the blow.
     void Kill(const Engine::Vector3& from, Engine::GameObject* author, float power, BlowType type);
+    /// Kill with no blow (an authored callback: a trap used up by its first hit).
+    void KillNow() { Kill(Engine::Vector3(0.0f), nullptr, 0.0f, BlowType::Default); }
 
     void Reflect(Engine::FieldVisitor& v) override;
 };

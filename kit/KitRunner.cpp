@@ -64,10 +64,13 @@ void KitRunner::Start() {
 void KitRunner::Update() {
     using Engine::Input;
     using Engine::KeyCode;
-    if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::A)) Turn(-1.0f);
-    if (Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::D)) Turn(1.0f);
-    if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::W) || Input::GetKeyDown(KeyCode::LeftShift))
-        Sprint(sprintTime);
+    if (keySteering) {
+        if (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::A)) Turn(-1.0f);
+        if (Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::D)) Turn(1.0f);
+        if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::W) ||
+            Input::GetKeyDown(KeyCode::LeftShift))
+            Sprint(sprintTime);
+    }
     if (!swipeSteering) {
         stroking_ = false;
         return;
@@ -99,6 +102,7 @@ void KitRunner::Reflect(Engine::FieldVisitor& v) {
     v("stunMarker", stunMarker);
     v("swipeDistance", swipeDistance);
     v("swipeSteering", swipeSteering);
+    v("keySteering", keySteering);
 }
 
 }  // namespace QUILLMARK

@@ -29,6 +29,8 @@ public:
     float swipeDistance = 0.08f;
     /// Pointer strokes steer (off while a camera uses the pointer).
     bool swipeSteering = true;
+    /// Keys steer (off while a camera flies with them).
+    bool keySteering = true;
 
     int pickUps = 0;
     bool stunned = false;
