@@ -231,11 +231,22 @@ void GameManager::OnReplayButtonClick(GameEvent&) {
     RestartGame();
 }
 
+int GameManager::NextLevelBuildIndex(const Engine::SceneManager& scenes, int buildIndex) {
+    const auto& order = scenes.BuildOrder();
+    const int count = static_cast<int>(order.size());
+    for (int i = buildIndex + 1; i < count; ++i) {
+        if (i >= 1 && order[i].level) return i;
+    }
+    // The boot scene (index 0) is never played again: after the last level comes the first.
+    for (int i = 1; i < count; ++i) {
+        if (order[i].level) return i;
+    }
+    return 1;
+}
+
 void GameManager::OnPlayNextLevelButtonClick(GameEvent&) {
     Engine::SceneManager& scenes = GetWorld().Scenes();
-    const int next = scenes.ActiveSceneBuildIndex() + 1;
-    // The boot scene (index 0) is never played again: after the last level comes the first.
-    scenes.LoadScene(next < scenes.SceneCountInBuildSettings() ? next : 1);
+    scenes.LoadScene(NextLevelBuildIndex(scenes, scenes.ActiveSceneBuildIndex()));
 }
 
 void GameManager::OnVolumeButtonClick(GameEvent&) {
