@@ -14,6 +14,7 @@
 #include "engine/DataDirectory.h"
 #include "engine/Log.h"
 #include "engine/render/RenderSystem.h"
+#include "ui/UiAtlas.h"
 #include "utils/TimeUtils.h"
 
 namespace {
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
                                          const auto* render = world.GetSystem<Engine::RenderSystem>();
                                          return render && render->targetFrameRate > 0 ? render->targetFrameRate : 60;
                                      });
+    // The interface's sprites exist before the first scene's images look for them.
+    UiAtlas::Load(*root);
     if (!application.Start()) return 1;
     return application.Run();
 }
