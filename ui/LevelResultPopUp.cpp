@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/MethodRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "events/Constants.h"
@@ -10,6 +11,7 @@
 #include "utils/Utils.h"
 
 ENGINE_REGISTER_COMPONENT(LevelResultPopUp);
+ENGINE_REGISTER_METHOD(LevelResultPopUp, ShowWithCoins);
 
 LevelResultDataContainer LevelResultDataContainer::Won(int32_t coins) {
     LevelResultDataContainer container;
@@ -37,6 +39,11 @@ void LevelResultPopUp::Show(Utilities::GameEvent& event) {
         container.isOpenNextLevel = true;
     }
     Show(container);
+}
+
+void LevelResultPopUp::ShowWithCoins(int coins) {
+    Show(activateEventName == Utilities::Constants::WIN_LEVEL ? LevelResultDataContainer::Won(coins)
+                                                               : LevelResultDataContainer::Lost(coins));
 }
 
 void LevelResultPopUp::Show(const LevelResultDataContainer& container) {

@@ -33,6 +33,9 @@ public:
 
     /// Fills the panel from a container and opens it.
     void Show(const LevelResultDataContainer& container);
+    /// Opens the panel for a run with `coins`, won when its opening event is "WinLevel" (authored
+    /// callbacks: admin and preview scenes).
+    void ShowWithCoins(int coins);
     using PopUpWindow::Show;
     void Show(Utilities::GameEvent& event) override;
 
