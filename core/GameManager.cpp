@@ -40,7 +40,7 @@ void StopLevelTimer() {
 Engine::Ref<GameManager> GameManager::instance_;
 bool GameManager::IsInit = false;
 int32_t GameManager::collectCoinsOnLevel = 0;
-std::shared_ptr<const StorageData::LevelsSettings> GameManager::levelsSettings_;
+std::shared_ptr<StorageData::LevelsSettings> GameManager::levelsSettings_;
 std::shared_ptr<const Sounds> GameManager::sounds_;
 
 namespace {
@@ -86,7 +86,9 @@ Engine::AudioSource* MusicOutput() {
 
 // --- Static members ---
 
-const StorageData::LevelsSettings* GameManager::LevelsSettings() {
+const StorageData::LevelsSettings* GameManager::LevelsSettings() { return MutableLevelsSettings(); }
+
+StorageData::LevelsSettings* GameManager::MutableLevelsSettings() {
     if (!levelsSettings_) {
         levelsSettings_ = Engine::Resources::Load<StorageData::LevelsSettings>(
             std::string(Constants::SCRIPTABLE_OBJECTS) + "/LevelsSettings");
@@ -338,6 +340,7 @@ void GameManager::Reflect(Engine::FieldVisitor& v) {
     v("InventoryTransform", InventoryTransform);
     v("playerMark", playerMark);
     v("policeMark", policeMark);
+    v("player", player);
     v("GameState", GameState);
     v("coinsCount", coinsCount);
     v("prevMusic", prevMusic);
