@@ -27,6 +27,8 @@ public:
     /// Ramp of `size` standing on `base` (the centre of its bottom face), rising towards local +Z.
     void Wedge(const Engine::Vector3& base, const Engine::Vector3& size, const Engine::Color& color,
                const Engine::Vector3& euler = Engine::Vector3(0.0f));
+    /// Cone standing on `base` (the centre of its bottom disc), `diameter` wide and `height` tall.
+    void Cone(const Engine::Vector3& base, float diameter, float height, const Engine::Color& color, int segments = 8);
     /// A flat quad through four corners in order, facing along `normal`.
     void Quad(const Engine::Vector3& a, const Engine::Vector3& b, const Engine::Vector3& c, const Engine::Vector3& d,
               const Engine::Vector3& normal, const Engine::Color& color);

@@ -219,6 +219,17 @@ void RoadMeshCreator::Rebuild() {
     }
 }
 
+float RoadMeshCreator::GroundDrop(float lateral) const {
+    const float x = std::fabs(lateral);
+    const float near = std::max(roadWidth, 0.01f) + 0.5f, mid = VergeEdge() + 40.0f;
+    if (x <= std::max(roadWidth, 0.0f)) return 0.0f;
+    if (x <= near) return kVergeDrop;
+    // Nearly flat beside the road, then the steady fall that keeps folded ground under the road.
+    const float midLift = kGroundDrop - (mid - near) * kGroundSlope * 0.1f;
+    if (x <= mid) return kGroundDrop + (midLift - kGroundDrop) * (x - near) / (mid - near);
+    return midLift - (x - mid) * kGroundSlope;
+}
+
 std::shared_ptr<Mesh> RoadMeshCreator::BuildChunkMesh(const SplinePath& path, float from, float to,
                                                       const Vector3& origin, bool first, bool last) const {
     auto mesh = std::make_shared<Mesh>();
@@ -273,10 +284,9 @@ std::shared_ptr<Mesh> RoadMeshCreator::BuildChunkMesh(const SplinePath& path, fl
     }
 
     // Ground: from under the verge out to groundReach, grass fading to the far tone.
-    const float reach = std::max(groundReach, verge + 50.0f);
-    const float near = half + 0.5f, mid = verge + 40.0f, far = reach;
-    const float midLift = kGroundDrop - (mid - near) * kGroundSlope * 0.1f;
-    const float farLift = midLift - (far - mid) * kGroundSlope;
+    const float near = half + 0.5f, mid = verge + 40.0f, far = std::max(groundReach, verge + 50.0f);
+    const float midLift = GroundDrop(mid), halfway = (mid + far) * 0.5f, halfwayLift = GroundDrop(halfway);
+    const float farLift = GroundDrop(far);
     const Color between = Color::Lerp(grassColor, farGroundColor, 0.35f);
     std::vector<float> ground = Stations(from, to, kGroundSpacing);
     auto groundStrips = [&](const std::vector<float>& at, float inner) {
@@ -286,8 +296,8 @@ std::shared_ptr<Mesh> RoadMeshCreator::BuildChunkMesh(const SplinePath& path, fl
                 else Strip(*mesh, path, at, a, b, la, lb, ca, cb, origin);
             };
             place(inner, mid, kGroundDrop, midLift, grassColor, grassColor);
-            place(mid, (mid + far) * 0.5f, midLift, (midLift + farLift) * 0.5f, grassColor, between);
-            place((mid + far) * 0.5f, far, (midLift + farLift) * 0.5f, farLift, between, farGroundColor);
+            place(mid, halfway, midLift, halfwayLift, grassColor, between);
+            place(halfway, far, halfwayLift, farLift, between, farGroundColor);
         }
     };
     groundStrips(ground, near);

@@ -92,6 +92,10 @@ public:
     /// Half the width of what belongs to the road: asphalt, kerbs and verge.
     float VergeEdge() const;
 
+    /// Height of the ground surface relative to the centre line at a lateral offset (it slopes
+    /// gently down away from the road); props stand on it.
+    float GroundDrop(float lateral) const;
+
     /// Chunk child objects, in order along the path.
     struct Chunk {
         float from = 0.0f;
