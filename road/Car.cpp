@@ -19,12 +19,13 @@
 #include "road/CarFlyController.h"
 #include "road/ObserverTrigger.h"
 #include "road/RoadGameField.h"
+#include "road/PlayerCar.h"
 #include "road/Roadway.h"
-#include "services/HapticFeedback.h"
 #include "road/Speedometer.h"
+#include "road/TrollFace.h"
+#include "services/HapticFeedback.h"
 #include "ui/InfoLabel.h"
 #include "ui/UiManager.h"
-#include "road/TrollFace.h"
 
 ENGINE_REGISTER_COMPONENT(Car);
 
