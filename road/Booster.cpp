@@ -4,6 +4,7 @@
 #include "engine/Reflection.h"
 #include "engine/Tween.h"
 #include "engine/World.h"
+#include "road/RoadSprites.h"
 
 ENGINE_REGISTER_COMPONENT(Booster);
 
@@ -13,6 +14,11 @@ void Booster::DestroyByScale(float duration) {
         // The tween belongs to the object, so this only runs while it still exists.
         object->GetWorld().Destroy(object);
     });
+}
+
+void Booster::OnValidate() {
+    // The pickup's icon ("booster_Shield", ...) is one of the road sprites, loaded on first use.
+    if (type != BoosterType::None) RoadSprites::Ensure("booster_" + std::string(Engine::EnumToString(type)));
 }
 
 void Booster::Reflect(Engine::FieldVisitor& v) {

@@ -25,5 +25,7 @@ public:
     /// Shrinks the pickup to zero scale over `duration` seconds, then destroys its object.
     void DestroyByScale(float duration);
 
+    /// Makes sure the icon sprite of its type is loaded.
+    void OnValidate() override;
     void Reflect(Engine::FieldVisitor& v) override;
 };

@@ -21,6 +21,8 @@
 #include "road/RoadGameField.h"
 #include "road/Roadway.h"
 #include "services/HapticFeedback.h"
+#include "ui/InfoLabel.h"
+#include "ui/UiManager.h"
 #include "road/TrollFace.h"
 
 ENGINE_REGISTER_COMPONENT(Car);
@@ -386,8 +388,7 @@ void Car::UpdateTrollFaceDefaultView() {
     const float now = Engine::Time::GameTime();
     if (!FaceShowsNothing() || now < nextTimeShowDefaultFace) return;
     Car* playerCar = PlayerCarOrNull();
-    // Joins with the player's car: its shame time (shameTimeOut > 0) makes nearby cars shy.
-    const bool playerShamed = false;
+    const bool playerShamed = playerCar && playerCar->ShameTimeLeft() > 0.0f;
     if (playerShamed && playerCar && FlatDistanceSquared(playerCar->transform().Position(), transform().Position()) < 144.0f) {
         ShowFace(Engine::Random::Range(0, 2) == 0 ? TrollEmotion::Shy : TrollEmotion::HeavySmile, 2, 2.0f);
     } else if (!defaultEmotions.empty()) {
@@ -533,7 +534,7 @@ void Car::SetOutOfRoad(bool isWin) {
         SetActiveCrashObjects(true);
         ShowFace(TrollEmotion::Sad, 80, 2.0f);
         Raise(Constants::CAR_OUT_OF_ROAD, {this});
-        // Joins with the player's car: PlayerCar::PlayCrashSound at this car's position.
+        if (Car* playerCar = PlayerCarOrNull()) playerCar->PlayCrashSound(*this);
     }
     EnableCheckersAndObserver(false);
     SetLayerRecursive(LAYER_OFF_ROAD);
@@ -593,7 +594,7 @@ void Car::OnWinEndFly() {
     if (soundCounter >= maxSoundCounter) {
         if (Engine::Collider* trigger = activateTrigger.Get()) trigger->SetEnabled(false);
     } else {
-        // Joins with the player's car: PlayerCar::PlayCrashSound at this car's position.
+        if (Car* playerCar = PlayerCarOrNull()) playerCar->PlayCrashSound(*this);
         ++soundCounter;
     }
 }
@@ -624,16 +625,14 @@ void Car::SetMaterial(ColorType colorType) {
     if (model) model->SetActive(!isGold);
 }
 
-void Car::ShowInfo(const std::string& text, const Engine::Color& color) {
-    // Joins with the HUD: InfoLabel::Show(text, color) on UiManager::Instance()'s info label.
-    (void)text;
-    (void)color;
-}
+void Car::ShowInfo(const std::string& text, const Engine::Color& color) { InfoLabel::Show(text, color); }
 
 void Car::ShowFlightLabel(float distance) {
-    // Joins with the HUD: UiManager::Instance()->flyDist shows "Fly Dist\n {0:1}" with `distance`
-    // and its parent object is shown.
-    (void)distance;
+    UiManager* hud = UiManager::Existing();
+    Engine::Label* label = hud ? hud->flyDist.Get() : nullptr;
+    if (!label) return;
+    if (Engine::Transform* parent = label->transform().Parent()) parent->gameObject()->SetActive(true);
+    label->SetText("Fly Dist\n {0:1}", distance);
 }
 
 void Car::Reflect(Engine::FieldVisitor& v) {

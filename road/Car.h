@@ -255,6 +255,13 @@ public:
     void OnObserverSpotted(Engine::Transform& target) override;
     void OnObserverLost(Engine::Transform& target) override;
 
+    // --- Hooks of the player's car (nothing here) ---
+
+    /// Seconds of shame left; nearby traffic mocks the player while it is above 0.
+    virtual float ShameTimeLeft() const { return 0.0f; }
+    /// Plays the crash sound at `at` (a car that crashed or landed).
+    virtual void PlayCrashSound(Car& at) { (void)at; }
+
     // --- Other operations ---
 
     /// One lane to the right (higher index) or left; false on the outermost lane.
