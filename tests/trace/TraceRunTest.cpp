@@ -68,10 +68,45 @@ TEST_F(TraceRunTest, TouchEventsOfAScriptedRunAreTracedInOrderWithTheirPositions
     const auto touch = TraceTest::Events(lines, "OnTouch");
     ASSERT_GE(touch.size(), 10u);
     EXPECT_EQ(touch[9]["payload"], Json::parse("[[140, 600, 0]]"));
-    EXPECT_EQ(TraceTest::OfKind(lines, "state").size(), 3u);  // seconds 0, 1 and 2 of 2.5
+    std::vector<Json> seconds, lanes;
+    for (const Json& state : TraceTest::OfKind(lines, "state")) (state["cause"] == "lane" ? lanes : seconds).push_back(state);
+    EXPECT_EQ(seconds.size(), 3u);  // game seconds 0, 1 and 2 of 2.5
+    // The stroke to the left is accepted once the finger is a tenth of the width away (frame
+    // 23) and moves the car one lane to the left; the left arrow at frame 80 finds it on the
+    // leftmost lane already.
+    ASSERT_EQ(lanes.size(), 1u);
+    EXPECT_EQ(lanes[0]["frame"], 23);
+    EXPECT_EQ(lanes[0]["player"]["lane"], 0);
     EXPECT_EQ(lines.back()["kind"], "end");
     EXPECT_EQ(lines.back()["reason"], "frames");
     EXPECT_EQ(lines.back()["frame"], 150);
+}
+
+TEST_F(TraceRunTest, ArrowKeysSteerThePlayersCarLikeSwipes) {
+    // Right, left, left, left: lanes 2, 1, 0 and still 0; up and down leave the speed alone on a
+    // level that doesn't allow speed changes.
+    const auto trace = folder / "keys.jsonl";
+    const std::string input = Script("at 30 key tap RightArrow\n"
+                                     "at 90 key tap LeftArrow\n"
+                                     "at 150 key down LeftArrow\n"
+                                     "after 30 key up LeftArrow\n"
+                                     "at 240 key tap LeftArrow\n"
+                                     "at 270 key tap UpArrow\n"
+                                     "at 280 key tap DownArrow\n")
+                                  .string();
+    const auto result = TestSupport::RunGame(
+        Game("--scene 1 --frames 330 --seed 5 --input '" + input + "' --events '" + trace.string() + "'"));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::vector<std::pair<int64_t, int>> lanes;
+    float speed = -1.0f;
+    for (const Json& state : TraceTest::OfKind(TraceTest::ReadTrace(trace), "state")) {
+        if (state["cause"] == "lane") lanes.emplace_back(state["frame"].get<int64_t>(), state["player"]["lane"].get<int>());
+        if (!state["player"].is_null() && state["frame"].get<int64_t>() > 60) {
+            if (speed < 0.0f) speed = state["player"]["speed"].get<float>();
+            EXPECT_FLOAT_EQ(state["player"]["speed"].get<float>(), speed) << state.dump();
+        }
+    }
+    EXPECT_EQ(lanes, (std::vector<std::pair<int64_t, int>>{{30, 2}, {90, 1}, {150, 0}}));
 }
 
 TEST_F(TraceRunTest, TheSameSeedAndInputWriteTheSameTrace) {
