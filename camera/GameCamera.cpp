@@ -5,6 +5,7 @@
 #include "core/GameField.h"
 #include "core/GameManager.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/MethodRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -13,15 +14,26 @@
 #include "events/EventManager.h"
 #include "events/GameEventHandler.h"
 #include "loggers/Debug.h"
+#include "road/Car.h"
 
 ENGINE_REGISTER_COMPONENT(GameCamera);
+ENGINE_REGISTER_METHOD(GameCamera, AnimateCheatZoom);
 
 namespace {
 
-// The player's car as the camera sees it: the scene object tagged "Player".
-Engine::GameObject* PlayerCar() {
-    Engine::World* world = Engine::World::Current();
-    return world ? world->FindWithTag("Player") : nullptr;
+Car* PlayerCar() {
+    const GameManager* manager = GameManager::Instance();
+    return manager ? manager->Player() : nullptr;
+}
+
+// An authored node, else the car's anchor, else the car itself.
+Engine::Transform* NodeOr(const Engine::Ref<Engine::GameObject>& authored,
+                          const Engine::Ref<Engine::GameObject> Car::*anchor) {
+    if (authored) return &authored->transform();
+    Car* car = PlayerCar();
+    if (!car) return nullptr;
+    const Engine::Ref<Engine::GameObject>& node = car->*anchor;
+    return node ? &node->transform() : &car->transform();
 }
 
 }  // namespace
@@ -117,34 +129,42 @@ void GameCamera::OnGameFieldStart(Utilities::GameEvent&) {
     if (field) field->InitCameraByGameFieldType(camera ? camera->gameObject() : gameObject());
 }
 
-Engine::Transform* GameCamera::ChaseTarget() const {
-    if (targetTransform) return &targetTransform->transform();
-    Engine::GameObject* player = PlayerCar();
-    return player ? &player->transform() : nullptr;
-}
+Engine::Transform* GameCamera::ChaseTarget() const { return NodeOr(targetTransform, &Car::cameraTarget); }
 
-Engine::Transform* GameCamera::LookTarget() const {
-    if (lookTargetTransform) return &lookTargetTransform->transform();
-    Engine::GameObject* player = PlayerCar();
-    return player ? &player->transform() : nullptr;
-}
+Engine::Transform* GameCamera::LookTarget() const { return NodeOr(lookTargetTransform, &Car::cameraLookTarget); }
 
 void GameCamera::FixedUpdate() {
     switch (state) {
         case CameraState::LookOnLeader: {
-            Engine::GameObject* player = PlayerCar();
+            Car* player = PlayerCar();
             if (!player) return;
             transform().SetPosition(player->transform().Position() + shiftPos);
             return;
         }
         case CameraState::FlyFolowTarget: {
-            if (!PlayerCar()) return;
+            Car* car = PlayerCar();
+            if (!car) return;
             if (Engine::Transform* target = ChaseTarget()) {
+                if (!followed_ && startAtTarget) nativePos = target->Position();
+                followed_ = true;
                 diff = (target->Position() - nativePos) * flyFollowCoef;
                 nativePos += diff;
             }
             transform().SetPosition(nativePos + shiftPos);
-            if (Engine::Transform* look = LookTarget()) transform().LookAt(look->Position());
+            Engine::Transform* look = LookTarget();
+            if (!lookAtCarOffRoad) {
+                if (look) transform().LookAt(look->Position());
+                return;
+            }
+            if (car->state == UnitState::FreeWinImpulseFly || car->state == UnitState::FreeImpulseFly) {
+                carOffRoad_ = true;
+            } else if (car->state == UnitState::Default) {
+                carOffRoad_ = false;
+            }
+            const Engine::Vector3 wanted = carOffRoad_ || !look ? car->transform().Position() : look->Position();
+            lookPos_ = lookFollowed_ ? lookPos_ + (wanted - lookPos_) * lookFollowCoef : wanted;
+            lookFollowed_ = true;
+            transform().LookAt(lookPos_);
             return;
         }
         default: return;
@@ -165,4 +185,8 @@ void GameCamera::Reflect(Engine::FieldVisitor& v) {
     v("nativePos", nativePos);
     v("flyFollowCoef", flyFollowCoef);
     v("nativeflyFollowCoef", nativeflyFollowCoef);
+    v("startAtTarget", startAtTarget);
+    v("lookAtCarOffRoad", lookAtCarOffRoad);
+    v("lookFollowCoef", lookFollowCoef);
+    v("cheatZoomDuration", cheatZoomDuration);
 }

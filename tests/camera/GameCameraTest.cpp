@@ -134,13 +134,27 @@ TEST_F(GameCameraTest, SwitchingIntoTheSmoothModeGlidesFromWhereTheSmoothedPoint
     EXPECT_GT(RigPosition().z, 45.5f);
 }
 
-TEST_F(GameCameraTest, WithoutAuthoredTargetsTheSmoothModeChasesAndLooksAtThePlayerCar) {
+TEST_F(GameCameraTest, WithoutAuthoredTargetsTheSmoothModeUsesThePlayerCarsAnchors) {
     Step();
     camera->state = CameraState::FlyFolowTarget;
     car->transform().SetPosition({10, 0, 0});
+    // A car without anchors: chased and looked at itself.
     camera->FixedUpdate();
     ExpectNear(camera->nativePos, {0.2f, 0, 0});
     ExpectNear(rig->transform().Forward(), Engine::Normalized(Vector3(10, 0, 0) - RigPosition()));
+    // With anchors: the chase point and the look point are the car's nodes, wherever the car
+    // moves them (the winning jump puts cameraTarget ahead and to the side).
+    Car* player = car->GetComponent<Car>();
+    Engine::GameObject* anchor = world.CreateGameObject("CameraTarget", &car->transform());
+    Engine::GameObject* look = world.CreateGameObject("CameraLookTarget", &car->transform());
+    player->cameraTarget = anchor;
+    player->cameraLookTarget = look;
+    look->transform().SetLocalPosition({0, 1, 30});
+    anchor->transform().SetLocalPosition({12, 0, 25});
+    const Vector3 before = camera->nativePos;
+    camera->FixedUpdate();
+    ExpectNear(camera->nativePos, before + (Vector3(22, 0, 25) - before) * 0.02f);
+    ExpectNear(rig->transform().Forward(), Engine::Normalized(Vector3(10, 1, 30) - RigPosition()));
 }
 
 TEST_F(GameCameraTest, OtherStatesAndAMissingPlayerLeaveTheCameraWhereItIs) {
@@ -151,7 +165,7 @@ TEST_F(GameCameraTest, OtherStatesAndAMissingPlayerLeaveTheCameraWhereItIs) {
         StepSeconds(0.1f);
         ExpectNear(RigPosition(), {1, 2, 3});
     }
-    car->SetTag("Untagged");
+    manager->player = nullptr;
     for (CameraState state : {CameraState::LookOnLeader, CameraState::FlyFolowTarget}) {
         camera->state = state;
         StepSeconds(0.1f);
@@ -212,6 +226,55 @@ TEST_F(GameCameraTest, ZoomAnimationIsFrozenWithTheGameClock) {
     Engine::Time::SetTimeScale(1.0f);
     Step(60);
     EXPECT_EQ(camera->cheatZoom, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class GameCameraOptionsTest : public CameraTest::CameraFixture {};
+
+TEST_F(GameCameraOptionsTest, StartAtTargetOpensOnTheCarInsteadOfGlidingFromTheOrigin) {
+    Step();
+    camera->state = CameraState::FlyFolowTarget;
+    camera->startAtTarget = true;
+    car->transform().SetPosition({-40, 0, 900});
+    camera->FixedUpdate();
+    ExpectNear(camera->nativePos, {-40, 0, 900});
+    // Only the first step: later ones smooth as usual.
+    car->transform().SetPosition({-40, 0, 1000});
+    camera->FixedUpdate();
+    ExpectNear(camera->nativePos, {-40, 0, 902});
+}
+
+TEST_F(GameCameraOptionsTest, OffTheRoadTheSmoothModeTurnsToTheCarAndBackOnceItDrivesAgain) {
+    Step();
+    camera->state = CameraState::FlyFolowTarget;
+    camera->lookAtCarOffRoad = true;
+    Car* player = car->GetComponent<Car>();
+    Engine::GameObject* look = world.CreateGameObject("Look", &car->transform());
+    look->transform().SetLocalPosition({0, 0, 40});
+    player->cameraLookTarget = look;
+    camera->nativePos = {0, 0, 0};
+    auto lookingAt = [&](const Vector3& point) {
+        return glm::dot(rig->transform().Forward(), Engine::Normalized(point - RigPosition()));
+    };
+    camera->FixedUpdate();
+    EXPECT_NEAR(lookingAt({0, 0, 40}), 1.0f, 1e-5f);  // on the road: the look target, exactly
+
+    player->state = UnitState::FreeWinImpulseFly;
+    camera->FixedUpdate();
+    // The look point moves a tenth of the way per step: no snap, then the car.
+    EXPECT_LT(lookingAt({0, 0, 0}), 0.99f);
+    for (int i = 0; i < 120; ++i) camera->FixedUpdate();
+    EXPECT_NEAR(lookingAt({0, 0, 0}), 1.0f, 1e-3f);
+    // Landed and standing (Stunned) it keeps watching the car; driving again it looks ahead.
+    player->state = UnitState::Stunned;
+    for (int i = 0; i < 60; ++i) camera->FixedUpdate();
+    EXPECT_NEAR(lookingAt({0, 0, 0}), 1.0f, 1e-3f);
+    player->state = UnitState::Default;
+    for (int i = 0; i < 120; ++i) camera->FixedUpdate();
+    EXPECT_NEAR(lookingAt({0, 0, 40}), 1.0f, 1e-3f);
 }
 
 }  // namespace
