@@ -53,7 +53,7 @@ public:
     /// Extra room kept free beyond the road's verge, metres.
     float clearance = 1.5f;
     /// How far from the road the far hills reach, metres.
-    float farReach = 280.0f;
+    float farReach = 380.0f;
     /// Gives the road the theme's verge and ground colours.
     bool restyleRoad = true;
     /// Gives the main camera the theme's sky gradient.
