@@ -23,6 +23,7 @@
 #include "engine/Ref.h"
 #include "events/GameEvent.h"
 
+class Car;
 class GameField;
 class Sounds;
 
@@ -40,6 +41,8 @@ public:
     /// "Settings/LevelsSettings", loaded on first read and cached; nullptr while it can't be
     /// loaded (the next read tries again).
     static const StorageData::LevelsSettings* LevelsSettings();
+    /// The same cached asset for the tuning tools that change it at run time (the admin panel).
+    static StorageData::LevelsSettings* MutableLevelsSettings();
     /// "Settings/SoundsSettings", loaded on first read (keyed sounds named after their keys) and
     /// cached; nullptr while it can't be loaded (the next read tries again).
     static const ::Sounds* Sounds();
@@ -93,6 +96,8 @@ public:
     ::GameState GameState = ::GameState::Loading;
     /// The level field being played.
     Engine::Ref<GameField> CurrentGameField;
+    /// The player's car object (its Car component is Player()).
+    Engine::Ref<Engine::GameObject> player;
     int32_t coinsCount = 0;
     /// The music the field last started.
     MusicSounds prevMusic = MusicSounds::None;
@@ -122,6 +127,8 @@ public:
 
     // --- Instance members ---
 
+    /// The Car on `player`, or nullptr (defined with the car, in the road module).
+    Car* Player() const;
     int32_t CoinsCount() const { return coinsCount; }
     /// Stores the total here and in the profile (memory only) and refreshes the HUD's coin label.
     void SetCoinsCount(int32_t value);
@@ -177,7 +184,7 @@ public:
 
 private:
     static Engine::Ref<GameManager> instance_;
-    static std::shared_ptr<const StorageData::LevelsSettings> levelsSettings_;
+    static std::shared_ptr<StorageData::LevelsSettings> levelsSettings_;
     static std::shared_ptr<const ::Sounds> sounds_;
 
     Engine::Vector3 policeMarkVec3{0.0f};

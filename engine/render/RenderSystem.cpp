@@ -36,9 +36,11 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec4 uUvRect;
 uniform vec2 uTiling;
+uniform mat4 uView;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vDepth;
 #ifdef SHADOWS
 uniform mat4 uLightViewProjection;
 out vec4 vLightPosition;
@@ -48,6 +50,7 @@ void main() {
     vNormal = uNormalMatrix * aNormal;
     vUv = uUvRect.xy + aUv * uTiling * uUvRect.zw;
     vColor = aColor;
+    vDepth = -(uView * (uModel * vec4(aPosition, 1.0))).z;
 #ifdef SHADOWS
     vLightPosition = uLightViewProjection * uModel * vec4(aPosition, 1.0);
 #endif
@@ -58,6 +61,7 @@ constexpr const char* kSceneFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vDepth;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform float uLit;
@@ -65,6 +69,9 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform sampler2D uTexture;
+// Fog amount = clamp(depth * x + y): x = 0, y = 0 turns it off.
+uniform vec2 uFog;
+uniform vec3 uFogColor;
 #ifdef SHADOWS
 in vec4 vLightPosition;
 uniform sampler2DShadow uShadowMap;
@@ -78,7 +85,8 @@ void main() {
     diffuse *= texture(uShadowMap, vec3(p.xy, p.z - 0.002));
 #endif
     vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
-    outColor = vec4(base.rgb * light + uEmissive, base.a);
+    vec3 shaded = base.rgb * light + uEmissive;
+    outColor = vec4(mix(shaded, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0)), base.a);
 }
 )";
 
@@ -92,21 +100,30 @@ constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
 
+// The sky follows the view direction, not the screen: the horizon colour sits on the horizon
+// whatever the camera's pitch, and blends to the top colour `uGradient` (a sine) above it.
 constexpr const char* kSkyVertex = R"(
-out float vHeight;
+uniform mat4 uInverseViewProjection;
+noperspective out vec4 vFar;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vHeight = p.y * 0.5 + 0.5;
+    vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 0.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in float vHeight;
+noperspective in vec4 vFar;
+uniform vec3 uEye;
 uniform vec4 uBottom;
 uniform vec4 uTop;
+uniform float uGradient;
 out vec4 outColor;
-void main() { outColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
+void main() {
+    vec3 direction = normalize(vFar.xyz / vFar.w - uEye);
+    float t = clamp(direction.y / uGradient, 0.0, 1.0);
+    outColor = mix(uBottom, uTop, 1.0 - (1.0 - t) * (1.0 - t));
+}
 )";
 
 constexpr const char* kUiVertex = R"(
@@ -170,7 +187,7 @@ GLuint Program(const char* vertex, const char* fragment, const std::string& defi
 struct SceneProgram {
     GLuint id = 0;
     GLint mvp, model, normalMatrix, uvRect, tiling, color, emissive, lit, lightDirection, lightColor, ambient,
-        texture, lightViewProjection, shadowMap;
+        texture, lightViewProjection, shadowMap, view, fog, fogColor;
 
     void Build(const std::string& defines, const char* label) {
         id = Program(kSceneVertex, kSceneFragment, defines, label);
@@ -188,6 +205,9 @@ struct SceneProgram {
         texture = glGetUniformLocation(id, "uTexture");
         lightViewProjection = glGetUniformLocation(id, "uLightViewProjection");
         shadowMap = glGetUniformLocation(id, "uShadowMap");
+        view = glGetUniformLocation(id, "uView");
+        fog = glGetUniformLocation(id, "uFog");
+        fogColor = glGetUniformLocation(id, "uFogColor");
     }
 };
 
@@ -221,7 +241,7 @@ struct RenderSystem::Gl {
     GLuint depthProgram = 0;
     GLint depthMvp = -1;
     GLuint skyProgram = 0;
-    GLint skyTop = -1, skyBottom = -1;
+    GLint skyTop = -1, skyBottom = -1, skyInverse = -1, skyEye = -1, skyGradient = -1;
     GLuint uiProgram = 0;
     GLint uiScreen = -1, uiTexture = -1;
     GLuint emptyVao = 0;
@@ -355,6 +375,9 @@ void RenderSystem::EnsureGl() {
     gl_->skyProgram = Program(kSkyVertex, kSkyFragment, "", "sky");
     gl_->skyTop = glGetUniformLocation(gl_->skyProgram, "uTop");
     gl_->skyBottom = glGetUniformLocation(gl_->skyProgram, "uBottom");
+    gl_->skyInverse = glGetUniformLocation(gl_->skyProgram, "uInverseViewProjection");
+    gl_->skyEye = glGetUniformLocation(gl_->skyProgram, "uEye");
+    gl_->skyGradient = glGetUniformLocation(gl_->skyProgram, "uGradient");
     gl_->uiProgram = Program(kUiVertex, kUiFragment, "", "ui");
     gl_->uiScreen = glGetUniformLocation(gl_->uiProgram, "uScreen");
     gl_->uiTexture = glGetUniformLocation(gl_->uiProgram, "uTexture");
@@ -528,10 +551,15 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClear::SkyGradient:
+        case CameraClear::SkyGradient: {
             glClear(GL_DEPTH_BUFFER_BIT);
             glDisable(GL_DEPTH_TEST);
             glUseProgram(gl_->skyProgram);
+            const Matrix4 inverse = glm::inverse(camera.ProjectionMatrix() * camera.ViewMatrix());
+            const Vector3 eye = camera.transform().Position();
+            glUniformMatrix4fv(gl_->skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
+            glUniform3f(gl_->skyEye, eye.x, eye.y, eye.z);
+            glUniform1f(gl_->skyGradient, std::sin(std::clamp(camera.skyGradientAngle, 1.0f, 90.0f) * Mathf::Deg2Rad));
             glUniform4f(gl_->skyBottom, camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
             glUniform4f(gl_->skyTop, camera.skyTopColor.r, camera.skyTopColor.g, camera.skyTopColor.b, 1);
             glBindVertexArray(gl_->emptyVao);
@@ -539,6 +567,7 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
             ++drawCalls_;
             glEnable(GL_DEPTH_TEST);
             break;
+        }
         case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::Nothing: break;
     }
@@ -555,6 +584,15 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
     glUniform3f(program.lightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
     glUniform3f(program.ambient, ambient.r, ambient.g, ambient.b);
     glUniform1i(program.texture, 0);
+    const Matrix4 view = camera.ViewMatrix();
+    glUniformMatrix4fv(program.view, 1, GL_FALSE, glm::value_ptr(view));
+    if (camera.FogEnabled()) {
+        const float span = camera.fogEnd - camera.fogStart;
+        glUniform2f(program.fog, 1.0f / span, -camera.fogStart / span);
+    } else {
+        glUniform2f(program.fog, 0.0f, 0.0f);
+    }
+    glUniform3f(program.fogColor, camera.fogColor.r, camera.fogColor.g, camera.fogColor.b);
     if (hardShadows) {
         glUniformMatrix4fv(program.lightViewProjection, 1, GL_FALSE, glm::value_ptr(gl_->lightViewProjection));
         glUniform1i(program.shadowMap, 1);

@@ -81,8 +81,10 @@ TEST_F(GameManagerTest, BootLoadsTheFirstLevelAndNextLevelWrapsPastTheBootScene)
     ASSERT_GE(world.Scenes().SceneCountInBuildSettings(), 3);
     ASSERT_TRUE(world.Scenes().LoadSceneNow(0));
     ASSERT_NE(world.FindObjectOfType<Member>(), nullptr);
-    Step(2);
+    // The boot scene's loading screen opens the first level in the background.
+    for (int i = 0; i < 300 && world.Scenes().ActiveSceneBuildIndex() != 1; ++i) Step();
     ASSERT_EQ(world.Scenes().ActiveSceneBuildIndex(), 1);
+    Step();
     const int last = world.Scenes().SceneCountInBuildSettings() - 1;
     std::vector<int> visited;
     for (int i = 0; i < last + 1; ++i) {
