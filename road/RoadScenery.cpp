@@ -54,15 +54,16 @@ Color Jitter(Rng& rng, const Color& c, float amount = 0.08f) {
 
 struct ThemeLook {
     Color ground, verge, farGround, skyTop, skyHorizon;
+    float skyAngle;  // degrees above the horizon where the sky reaches its top colour
     // Props per 100 m on each side: near the road, a little further out, far away, ground patches.
     float near, mid, far, patches;
 };
 
 const ThemeLook& LookOf(SceneryTheme theme) {
     static const ThemeLook countryside{Hex(0x6cc644), Hex(0xd8c28e), Color(0.66f, 0.8f, 0.62f, 1.0f),
-                                       Color(0.16f, 0.47f, 0.93f, 1.0f), Color(0.97f, 0.95f, 0.86f, 1.0f), 9.0f, 1.6f, 2.4f, 1.2f};
+                                       Hex(0x2474e0), Hex(0xf3f0dc), 24.0f, 9.0f, 1.6f, 2.4f, 1.2f};
     static const ThemeLook desert{Hex(0xe2b66f), Hex(0xb79b7f), Color(0.96f, 0.74f, 0.6f, 1.0f),
-                                  Color(0.33f, 0.35f, 0.72f, 1.0f), Color(1.0f, 0.66f, 0.38f, 1.0f), 5.0f, 1.4f, 2.2f, 0.8f};
+                                  Hex(0x4a4aa8), Hex(0xffa45c), 30.0f, 5.0f, 1.4f, 2.2f, 0.8f};
     return theme == SceneryTheme::Desert ? desert : countryside;
 }
 
@@ -231,6 +232,8 @@ void RoadScenery::Reflect(FieldVisitor& v) {
     v("farReach", farReach);
     v("restyleRoad", restyleRoad);
     v("applySky", applySky);
+    v("fogStart", fogStart);
+    v("fogEnd", fogEnd);
 }
 
 RoadMeshCreator* RoadScenery::FindCreator() const {
@@ -245,6 +248,13 @@ void RoadScenery::Start() {
             camera->clearFlags = CameraClear::SkyGradient;
             camera->skyTopColor = look.skyTop;
             camera->backgroundColor = look.skyHorizon;
+            camera->skyGradientAngle = look.skyAngle;
+            // The far road and props melt into the horizon instead of ending against the sky.
+            camera->fogColor = look.skyHorizon;
+            if (!camera->FogEnabled() && fogEnd > fogStart) {
+                camera->fogStart = fogStart;
+                camera->fogEnd = fogEnd;
+            }
         }
     }
     if (restyleRoad) {

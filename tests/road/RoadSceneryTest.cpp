@@ -18,7 +18,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RoadMeshCreator.h"
 #include "road/RoadScenery.h"
-#include "road/SkyDome.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
 
@@ -155,22 +154,10 @@ TEST_F(RoadSceneryTest, EnvironmentTemplatesThemeTheRoadAndSkyOfARealScene) {
         Engine::Camera* camera = Engine::Camera::Main();
         ASSERT_NE(camera, nullptr);
         EXPECT_EQ(camera->clearFlags, Engine::CameraClear::SkyGradient);
-        // The sky dome sits on the camera, inside its far clip, pale at the horizon, deep on top.
-        auto* sky = world.FindObjectOfType<SkyDome>();
-        ASSERT_NE(sky, nullptr);
-        const Vector3 eye = camera->transform().Position();
-        EXPECT_LT(Engine::Distance(sky->transform().Position(), eye), 1e-3f);
-        EXPECT_NEAR(sky->transform().LossyScale().x, camera->farClip * 0.9f, 1e-2f);
-        const Engine::MeshVertex* lowest = nullptr;
-        const Engine::MeshVertex* highest = nullptr;
-        for (const Engine::MeshVertex& v : sky->DomeMesh()->vertices) {
-            if (v.position.y >= 0.0f && (!lowest || v.position.y < lowest->position.y)) lowest = &v;
-            if (!highest || v.position.y > highest->position.y) highest = &v;
-        }
-        ASSERT_TRUE(lowest && highest);
-        EXPECT_LT(lowest->position.y, 0.05f);
-        EXPECT_LT(std::fabs(lowest->color.r - sky->horizonColor.r) + std::fabs(lowest->color.b - sky->horizonColor.b), 0.1f);
-        EXPECT_LT(std::fabs(highest->color.r - sky->topColor.r) + std::fabs(highest->color.b - sky->topColor.b), 1e-3f);
+        // Fog of the horizon's colour, and the sky fades to that same colour at the horizon.
+        EXPECT_TRUE(camera->FogEnabled());
+        EXPECT_EQ(camera->fogColor, camera->backgroundColor);
+        EXPECT_GT(camera->skyTopColor.b, camera->skyTopColor.r) << "blue overhead";
         if (c.theme == SceneryTheme::Desert) {
             EXPECT_GT(road->grassColor.r, road->grassColor.g) << "sand, not grass";
             EXPECT_GT(camera->backgroundColor.r, camera->backgroundColor.b) << "a warm dusk horizon";
