@@ -149,7 +149,7 @@ void GameField::DestroyFieldObjects() {
 void GameField::OnDestroy() {
     EndField();
     if (GameManager* manager = gameManager.Get()) {
-        manager->SetCoinsCount(manager->CoinsCount() + GameManager::collectCoinsOnLevel);
+        manager->PutCoinsLevelToLevel();
         if (manager->blotsContainer) PutAllDecalsInPool();
     }
     DestroyFieldObjects();

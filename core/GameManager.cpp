@@ -144,7 +144,13 @@ bool GameManager::UnstoppablePlayerMovement() const {
     return unstoppablePlayerMovement && field && field->playerControlType == GameField::PlayerControlType::RunOrAutoRun;
 }
 
-void GameManager::PutCoinsLevelToLevel() { SetCoinsCount(CoinsCount() + collectCoinsOnLevel); }
+void GameManager::PutCoinsLevelToLevel() {
+    // Cleared with the transfer: the sum lives across scene loads, and a coin must reach the
+    // total once, not again at every later level end.
+    const int32_t collected = collectCoinsOnLevel;
+    collectCoinsOnLevel = 0;
+    SetCoinsCount(CoinsCount() + collected);
+}
 
 std::string GameManager::GetCurrentLevelCaption() const {
     const GameField* field = CurrentGameField.Get();

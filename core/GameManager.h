@@ -35,7 +35,7 @@ public:
     static GameManager* Instance() { return instance_.Get(); }
     /// Set by the loading screen when its loading sequence has finished.
     static bool IsInit;
-    /// Coins collected on a Basic or Bonus field, not yet added to the total.
+    /// Coins collected on a Basic or Bonus field, not yet added to the total; cleared by the transfer.
     static int32_t collectCoinsOnLevel;
 
     /// "Settings/LevelsSettings", loaded on first read and cached; nullptr while it can't be
@@ -138,7 +138,7 @@ public:
     int32_t WorldUpdateSkip = 0;
     bool LeadersHaveHeals = false;
 
-    /// CoinsCount += collectCoinsOnLevel.
+    /// CoinsCount += collectCoinsOnLevel, which is then cleared (also at a field's end).
     void PutCoinsLevelToLevel();
     /// The current field's overrideLevelName ("" without a field).
     std::string GetCurrentLevelCaption() const;

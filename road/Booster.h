@@ -1,7 +1,7 @@
 #pragma once
-// A booster pickup lying on the road. The player's car collects it on contact (the pickup's
-// object carries the tag "Booster" and a collider) and runs its effect for timeAction seconds;
-// the pickup then shrinks away and is destroyed.
+// A booster pickup on the road. The pickup object carries the tag "Booster" and a collider; the
+// player's car collects it on contact (PlayerCar::CollectBooster), after which it shrinks away
+// and is destroyed.
 
 #include <string>
 
@@ -12,17 +12,20 @@ class Booster : public Engine::Component {
 public:
     using BoosterType = ::BoosterType;
 
-    /// Shown on the HUD's booster slider while the booster runs.
+    /// Text of the HUD booster slider while the booster runs.
     std::string caption;
-    /// Duration of the booster, seconds.
+    /// Seconds the booster lasts.
     float timeAction = 5.0f;
+    /// Not read.
     float timeContinueWork = 0.0f;
     BoosterType type = BoosterType::None;
-    /// Not collected yet.
+    /// Not yet collected.
     bool isAlive = true;
 
-    /// Shrinks the pickup to nothing over `duration` seconds, then destroys its object.
+    /// Shrinks the pickup to zero scale over `duration` seconds, then destroys its object.
     void DestroyByScale(float duration);
 
+    /// Makes sure the icon sprite of its type is loaded.
+    void OnValidate() override;
     void Reflect(Engine::FieldVisitor& v) override;
 };

@@ -21,10 +21,9 @@
 #include "road/RoadGameField.h"
 #include "road/Roadway.h"
 #include "services/HapticFeedback.h"
-#if __has_include("road/TrollFace.h")
+#include "ui/InfoLabel.h"
+#include "ui/UiManager.h"
 #include "road/TrollFace.h"
-#define ROAD_HAS_TROLL_FACE 1
-#endif
 
 ENGINE_REGISTER_COMPONENT(Car);
 
@@ -123,9 +122,7 @@ void Car::OnValidate() {
 void Car::Awake() {
     OnValidate();
     if (!engineSoundSource) engineSoundSource = gameObject()->GetComponentInChildren<Engine::AudioSource>(true);
-#ifdef ROAD_HAS_TROLL_FACE
     if (!trollFace) trollFace = gameObject()->GetComponentInChildren<TrollFace>(true);
-#endif
     if (ObserverTrigger* observer = forwardObserver.Get()) observer->user = this;
 }
 
@@ -374,41 +371,24 @@ void Car::EnableSideChecker() {
 // --- Faces ---
 
 void Car::ShowFace(TrollEmotion emotion, int32_t priority, float seconds) {
-#ifdef ROAD_HAS_TROLL_FACE
     if (TrollFace* face = trollFace.Get()) face->ShowEmotion(emotion, priority, seconds);
-#else
-    (void)emotion;
-    (void)priority;
-    (void)seconds;
-#endif
 }
 
 bool Car::FaceShowsNothing() const {
-#ifdef ROAD_HAS_TROLL_FACE
     const TrollFace* face = trollFace.Get();
     return !face || face->currentEmotion == TrollEmotion::None;
-#else
-    return true;
-#endif
 }
 
 void Car::HideFaceImmediately() {
-#ifdef ROAD_HAS_TROLL_FACE
     if (TrollFace* face = trollFace.Get()) face->HideImmediately();
-#endif
 }
 
 void Car::UpdateTrollFaceDefaultView() {
-#ifdef ROAD_HAS_TROLL_FACE
     if (!trollFace) return;  // no face on this car: nothing to pick
-#else
-    return;
-#endif
     const float now = Engine::Time::GameTime();
     if (!FaceShowsNothing() || now < nextTimeShowDefaultFace) return;
     Car* playerCar = PlayerCarOrNull();
-    // Joins with the player's car: its shame time (shameTimeOut > 0) makes nearby cars shy.
-    const bool playerShamed = false;
+    const bool playerShamed = playerCar && playerCar->ShameTimeLeft() > 0.0f;
     if (playerShamed && playerCar && FlatDistanceSquared(playerCar->transform().Position(), transform().Position()) < 144.0f) {
         ShowFace(Engine::Random::Range(0, 2) == 0 ? TrollEmotion::Shy : TrollEmotion::HeavySmile, 2, 2.0f);
     } else if (!defaultEmotions.empty()) {
@@ -554,7 +534,7 @@ void Car::SetOutOfRoad(bool isWin) {
         SetActiveCrashObjects(true);
         ShowFace(TrollEmotion::Sad, 80, 2.0f);
         Raise(Constants::CAR_OUT_OF_ROAD, {this});
-        // Joins with the player's car: PlayerCar::PlayCrashSound at this car's position.
+        if (Car* playerCar = PlayerCarOrNull()) playerCar->PlayCrashSound(*this);
     }
     EnableCheckersAndObserver(false);
     SetLayerRecursive(LAYER_OFF_ROAD);
@@ -614,7 +594,7 @@ void Car::OnWinEndFly() {
     if (soundCounter >= maxSoundCounter) {
         if (Engine::Collider* trigger = activateTrigger.Get()) trigger->SetEnabled(false);
     } else {
-        // Joins with the player's car: PlayerCar::PlayCrashSound at this car's position.
+        if (Car* playerCar = PlayerCarOrNull()) playerCar->PlayCrashSound(*this);
         ++soundCounter;
     }
 }
@@ -645,16 +625,14 @@ void Car::SetMaterial(ColorType colorType) {
     if (model) model->SetActive(!isGold);
 }
 
-void Car::ShowInfo(const std::string& text, const Engine::Color& color) {
-    // Joins with the HUD: InfoLabel::Show(text, color) on UiManager::Instance()'s info label.
-    (void)text;
-    (void)color;
-}
+void Car::ShowInfo(const std::string& text, const Engine::Color& color) { InfoLabel::Show(text, color); }
 
 void Car::ShowFlightLabel(float distance) {
-    // Joins with the HUD: UiManager::Instance()->flyDist shows "Fly Dist\n {0:1}" with `distance`
-    // and its parent object is shown.
-    (void)distance;
+    UiManager* hud = UiManager::Existing();
+    Engine::Label* label = hud ? hud->flyDist.Get() : nullptr;
+    if (!label) return;
+    if (Engine::Transform* parent = label->transform().Parent()) parent->gameObject()->SetActive(true);
+    label->SetText("Fly Dist\n {0:1}", distance);
 }
 
 void Car::Reflect(Engine::FieldVisitor& v) {
@@ -662,7 +640,7 @@ void Car::Reflect(Engine::FieldVisitor& v) {
     v("currentRoadLine", currentRoadLine);
     v("endOfPathInstruction", endOfPathInstruction);
     v("substituteCar", substituteCar);
-    v("type", type);
+    v("carType", type);
     v("carTypeByLevel", carTypeByLevel);
     v("activateTrigger", activateTrigger);
     v("CarIndex", CarIndex);

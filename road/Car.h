@@ -11,8 +11,8 @@
 // spline point plus its right-hand direction times rightShift. Leaving the road hands the body
 // over to physics (CarFlyController).
 //
-// The face (TrollFace), the HUD's info label and the speedometer are called when they exist in
-// the build and in the scene; without them the car drives as before.
+// The face (TrollFace) is asked for emotions when the car has one; the HUD's info label and the
+// speedometer are called when they are in the scene.
 
 #include <array>
 #include <cstdint>
@@ -30,7 +30,7 @@
 #include "engine/Tween.h"
 #include "events/GameEvent.h"
 #include "road/IObserverUser.h"
-#include "road/TrollEmotion.h"
+#include "road/TrollFace.h"
 #include "road/UnitState.h"
 
 namespace Engine {
@@ -44,7 +44,6 @@ class CarFlyController;
 class ObserverTrigger;
 class RoadGameField;
 class Roadway;
-class TrollFace;
 
 class Car : public Engine::Component, public IObserverUser {
 public:
@@ -57,7 +56,7 @@ public:
     /// The booster kinds (shared with the pickups and the level records).
     using BoosterType = ::BoosterType;
     /// The face's emotions.
-    using TrollEmotion = ::TrollEmotion;
+    using TrollEmotion = TrollFace::TrollEmotion;
 
     /// One visual upgrade group of the player's car (shown per car level).
     class UpgradeParts {
@@ -255,6 +254,13 @@ public:
     virtual void UpdateMoveOnRoad();
     void OnObserverSpotted(Engine::Transform& target) override;
     void OnObserverLost(Engine::Transform& target) override;
+
+    // --- Hooks of the player's car (nothing here) ---
+
+    /// Seconds of shame left; nearby traffic mocks the player while it is above 0.
+    virtual float ShameTimeLeft() const { return 0.0f; }
+    /// Plays the crash sound at `at` (a car that crashed or landed).
+    virtual void PlayCrashSound(Car& at) { (void)at; }
 
     // --- Other operations ---
 

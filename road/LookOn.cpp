@@ -1,6 +1,7 @@
 #include "road/LookOn.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/Reflection.h"
 #include "engine/World.h"
 #include "engine/render/Camera.h"
 
@@ -8,24 +9,21 @@ ENGINE_REGISTER_COMPONENT(LookOn);
 
 void LookOn::Start() {
     if (!onCamera) return;
-    Engine::World& world = GetWorld();
-    if (Engine::GameObject* main = world.FindWithTag("MainCamera")) {
-        onTransform = main;
-    } else if (Engine::Camera* any = world.FindObjectOfType<Engine::Camera>()) {
-        onTransform = any->gameObject();
+    Engine::GameObject* camera = GetWorld().FindWithTag("MainCamera");
+    if (!camera) {
+        if (Engine::Camera* any = GetWorld().FindObjectOfType<Engine::Camera>()) camera = any->gameObject();
     }
+    if (camera) onTransform = camera;
 }
 
-void LookOn::LateUpdate() {
+void LookOn::Update() {
     Engine::GameObject* target = onTransform.Get();
     if (!target) return;
-    const Engine::Vector3 to = target->transform().Position();
-    if (Engine::Distance(to, transform().Position()) < 1e-4f) return;
-    transform().LookAt(to);
+    transform().LookAt(target->transform().Position());
 }
 
 void LookOn::Reflect(Engine::FieldVisitor& v) {
-    Component::Reflect(v);
+    Engine::Component::Reflect(v);
     v("onTransform", onTransform);
     v("onCamera", onCamera);
 }

@@ -1,18 +1,18 @@
 #pragma once
-// Turns its object to face a transform every frame (late, after the cameras moved), or the main
-// camera when onCamera is set: faces, merge lights and labels above the cars use it.
+// Turns its object every frame to look at a target transform: the main camera when `onCamera` is
+// set (or any camera of the scene when there is no main camera), else `onTransform`. Faces and
+// merge lights above the cars carry one.
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
 
 class LookOn : public Engine::Component {
 public:
-    /// The transform's object to face.
+    /// The object to face; replaced by the camera at start when `onCamera` is set.
     Engine::Ref<Engine::GameObject> onTransform;
-    /// Face the main camera (or, without one, any camera of the scene) instead.
     bool onCamera = false;
 
     void Start() override;
-    void LateUpdate() override;
+    void Update() override;
     void Reflect(Engine::FieldVisitor& v) override;
 };

@@ -24,6 +24,8 @@
 #include "road/Roadway.h"
 #include "road/Springboard.h"
 #include "services/PublisherAnalytics.h"
+#include "ui/InfoLabel.h"
+#include "ui/UiManager.h"
 
 ENGINE_REGISTER_COMPONENT(RoadGameField);
 
@@ -155,9 +157,6 @@ void RoadGameField::ReInit() {
         return;
     }
 
-    nextCarDistGenerate = 0.0f;
-    nextBoosterDistGenerate = 100.0f;
-
     const StorageData::LevelSettings& record = LevelRecord();
     needPassDist = record.maxDistance;
     spawnBotsCarsEvery = record.spawnCarByEveryMeters;
@@ -180,7 +179,13 @@ void RoadGameField::ReInit() {
     }
     finishPoint = startPoint + needPassDist;
 
+    // The run starts at the start offset on the road: the car is placed there, the progress bar
+    // counts from there, and traffic and boosters keep their schedule relative to it.
     Car* car = player.Get();
+    PlaceAtStart();
+    nextCarDistGenerate = startPoint;
+    nextBoosterDistGenerate = startPoint + 100.0f;
+
     targetSpeedMove = car ? car->speedMove : 0.0f;
     if (manager) manager->GameState = ::GameState::PlayLevel;
 
@@ -195,10 +200,15 @@ void RoadGameField::ReInit() {
     }
 
     SetFlightLabel(0.0f);
-    // Joins with the HUD: the flight label's parent object (UiManager::Instance()->flyDist) is hidden here.
+    UiManager* hud = UiManager::Existing();
+    if (Engine::Label* label = hud ? hud->flyDist.Get() : nullptr) {
+        if (Engine::Transform* parent = label->transform().Parent()) parent->gameObject()->SetActive(false);
+    }
 
     InternalMember::LoadData();
-    // Joins with the HUD: UiManager::Instance()->levelLabel shows "LEVEL " + currentLevel.
+    if (Engine::Label* label = hud ? hud->levelLabel.Get() : nullptr) {
+        label->SetText("LEVEL " + std::to_string(InternalMember::playerInfo->currentLevel));
+    }
     if (manager) manager->SetCoinsCount(InternalMember::playerInfo->coinsCount);
 
     cacheFlyDist = 0.0f;
@@ -268,16 +278,20 @@ Engine::Coroutine RoadGameField::LevelLabelRoutine(float holdTime) {
         Member::firstSessionStart = false;
         InternalMember::SavePlayerInfo();
     }
-    // Joins with the HUD: the level label's colour is remembered, InfoLabel::Show("GO!", green
-    // (0, 1, 0, 1)) on UiManager::Instance()'s info label, and the level label's alpha set to 1.
+    const auto levelLabel = [] {
+        UiManager* hud = UiManager::Existing();
+        return hud ? hud->levelLabel.Get() : nullptr;
+    };
+    InfoLabel::Show("GO!", Engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    if (Engine::Label* label = levelLabel()) label->color.a = 1.0f;
     co_await Engine::WaitForSeconds(holdTime);
     const float fadeTime = 2.0f;
     const float end = Engine::Time::GameTime() + fadeTime;
     while (Engine::Time::GameTime() < end) {
-        // Joins with the HUD: the level label's alpha = (end - now) / fadeTime.
+        if (Engine::Label* label = levelLabel()) label->color.a = (end - Engine::Time::GameTime()) / fadeTime;
         co_await Engine::NextFrame();
     }
-    // Joins with the HUD: the level label's alpha = 0.
+    if (Engine::Label* label = levelLabel()) label->color.a = 0.0f;
 }
 
 // --- Per frame ---
@@ -330,19 +344,18 @@ void RoadGameField::Update() {
             }
         }
     } else {
-        SetProgress(car->distanceOnRoad, finishPoint - startPoint);
+        SetProgress(car->distanceOnRoad - startPoint, finishPoint - startPoint);
     }
 }
 
 void RoadGameField::SetProgress(float value, float max) {
-    // Joins with the HUD: UiManager::Instance()->fieldProgress->SetValue(value, max, immediately).
-    (void)value;
-    (void)max;
+    UiManager* hud = UiManager::Existing();
+    if (AnimatedSlider* slider = hud ? hud->fieldProgress.Get() : nullptr) slider->SetValue(value, max, true);
 }
 
 void RoadGameField::SetFlightLabel(float distance) {
-    // Joins with the HUD: UiManager::Instance()->flyDist shows "Fly Dist\n {0:1}" with `distance`.
-    (void)distance;
+    UiManager* hud = UiManager::Existing();
+    if (Engine::Label* label = hud ? hud->flyDist.Get() : nullptr) label->SetText("Fly Dist\n {0:1}", distance);
 }
 
 // --- Steering ---
@@ -426,6 +439,17 @@ void RoadGameField::SetAllCarsMaterial(Car::ColorType colorType) {
 void RoadGameField::RestartGame() {
     ClearAllUnits();
     if (Car* car = player.Get()) car->ReInit();
+    PlaceAtStart();
+}
+
+void RoadGameField::PlaceAtStart() {
+    Car* car = player.Get();
+    if (!car) return;
+    if (!car->myRoad) car->myRoad = road;
+    car->distanceOnRoad = startPoint;
+    car->MoveRightCar(true);
+    const Engine::Quaternion rotation = car->RoadRotation(startPoint, 0.0f);
+    car->transform().SetPositionAndRotation(car->RoadPosition(startPoint, car->rightShift, rotation), rotation);
 }
 
 // --- Spawning ---

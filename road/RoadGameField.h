@@ -171,6 +171,8 @@ private:
     /// The road can place cars (a spline and at least one lane); reports once when not.
     bool RoadUsable();
     void SubscribeSwiper();
+    /// Puts the player's car on its lane at the start offset.
+    void PlaceAtStart();
     void SetProgress(float value, float max);
     void SetFlightLabel(float distance);
 

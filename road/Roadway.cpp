@@ -21,6 +21,7 @@ std::vector<float> Roadway::ComputeLinesPos(int32_t countLines, float lineWidth)
 }
 
 float Roadway::RoadWidth() const {
+    if (const Engine::RoadMeshCreator* mesh = roadMeshBuilder.Get()) return mesh->roadWidth;
     const Engine::SplinePathComponent* spline = pCreator.Get();
     // The spline's roadWidth is the full width of the surface; lanes divide half of it.
     return spline ? spline->RoadWidth() * 0.5f : 0.0f;
@@ -33,6 +34,7 @@ void Roadway::ComputeLaneTable() {
 
 void Roadway::OnValidate() {
     if (!pCreator) pCreator = gameObject()->GetComponent<Engine::SplinePathComponent>();
+    if (!roadMeshBuilder) roadMeshBuilder = gameObject()->GetComponent<Engine::RoadMeshCreator>();
     ComputeLaneTable();
 }
 
@@ -68,6 +70,7 @@ float Roadway::LinePos(int32_t line) const {
 void Roadway::Reflect(Engine::FieldVisitor& v) {
     Component::Reflect(v);
     v("pCreator", pCreator);
+    v("roadMeshBuilder", roadMeshBuilder);
     v("circular", circular);
     v("countLines", countLines);
     v("lineWidthCoef", lineWidthCoef);

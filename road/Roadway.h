@@ -15,11 +15,15 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/SplinePathComponent.h"
+#include "engine/render/RoadMeshCreator.h"
 
 class Roadway : public Engine::Component {
 public:
     /// The centre line; found on this object when validated.
     Engine::Ref<Engine::SplinePathComponent> pCreator;
+    /// The built road surface; found on this object when validated. Its roadWidth is the road
+    /// width of the lane table.
+    Engine::Ref<Engine::RoadMeshCreator> roadMeshBuilder;
     /// The road is a closed loop.
     bool circular = false;
     /// Number of lanes.
@@ -36,7 +40,8 @@ public:
     static std::vector<float> ComputeLinesPos(int32_t countLines, float lineWidth);
 
     /// Half the width of the built road surface (the asphalt spans ±RoadWidth() around the
-    /// centre line), metres: the width the lane table divides. 0 without a spline.
+    /// centre line), metres: the width the lane table divides. The road mesh's roadWidth; without
+    /// one, half the spline's full roadWidth; 0 without either.
     float RoadWidth() const;
     /// Recomputes lineWidth and linesPos from the road width (what validation does).
     void ComputeLaneTable();

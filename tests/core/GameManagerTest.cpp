@@ -250,7 +250,7 @@ TEST_F(GameManagerTest, CollectedCoinsWaitOnBasicAndBonusFieldsAndJoinAtOnceElse
     }
 }
 
-TEST_F(GameManagerTest, TheFieldsEndHandsTheLevelsCoinsToTheTotalInMemoryOnly) {
+TEST_F(GameManagerTest, TheFieldsEndHandsTheLevelsCoinsToTheTotalOnceInMemoryOnly) {
     BuildLevel();
     manager->SetCoinsCount(10);
     GameManager::CollectCoin(7);
@@ -261,8 +261,13 @@ TEST_F(GameManagerTest, TheFieldsEndHandsTheLevelsCoinsToTheTotalInMemoryOnly) {
     EXPECT_EQ(manager->CoinsCount(), 20);
     EXPECT_EQ(InternalMember::playerInfo->coinsCount, 20);
     EXPECT_EQ(Engine::PlayerPrefs::GetString("PlayerInfo"), storedBefore) << "coins reach the store only at a save";
+    EXPECT_EQ(GameManager::collectCoinsOnLevel, 0) << "the transfer empties the waiting sum";
     manager->PutCoinsLevelToLevel();
-    EXPECT_EQ(manager->CoinsCount(), 30) << "the waiting sum is not cleared by a transfer";
+    EXPECT_EQ(manager->CoinsCount(), 20) << "a later transfer adds nothing already counted";
+    GameManager::CollectCoin(4);
+    manager->PutCoinsLevelToLevel();
+    EXPECT_EQ(manager->CoinsCount(), 24) << "only coins collected since the last transfer join";
+    EXPECT_EQ(GameManager::collectCoinsOnLevel, 0);
 }
 
 TEST_F(GameManagerTest, CheatCoinsAddToTheTotal) {
