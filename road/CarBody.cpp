@@ -142,7 +142,7 @@ void BuildCue(ModelBuilder& b, ModelBuilder& glow, const CarBodyShape& s, CarBod
                 b.Box({x, s.height + 0.004f, s.roofZ}, {w, 0.02f, s.roofLength - 0.05f}, k.accent);
                 if (bonnetFront > bonnetBack) b.Box({x, s.beltHeight + 0.004f, (bonnetFront + bonnetBack) * 0.5f}, {w, 0.02f, bonnetFront - bonnetBack}, k.accent);
                 if (bootFront > bootBack) b.Box({x, s.beltHeight + 0.004f, (bootFront + bootBack) * 0.5f}, {w, 0.02f, bootFront - bootBack}, k.accent);
-                b.Box({x, (rearTop + rearBottom) * 0.5f, -halfL - 0.004f}, {w, rearTop - rearBottom, 0.02f}, k.accent);
+                if (tall) b.Box({x, (rearTop + rearBottom) * 0.5f, -halfL - 0.004f}, {w, rearTop - rearBottom, 0.02f}, k.accent);
             }
             if (k.cue == Cue::Rocket) {
                 // A tail fin and a rocket nozzle that glows.
