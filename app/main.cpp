@@ -15,6 +15,7 @@
 #include "engine/DataDirectory.h"
 #include "engine/Log.h"
 #include "engine/render/RenderSystem.h"
+#include "road/AutoDriver.h"
 #include "trace/RunTrace.h"
 #include "ui/UiAtlas.h"
 #include "utils/TimeUtils.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
     cli.add_option("--events", eventsFile,
                    "Write the run trace to this file: every bus event and a state line per game second "
                    "and per lane change, one JSON object per line");
+    std::string autodrive;
+    cli.add_option("--autodrive", autodrive,
+                   "Let a driver steer the player's car: merge (into its own kind) or crash (into the others)");
 
     try {
         cli.parse(argc, argv);
@@ -114,6 +118,10 @@ int main(int argc, char** argv) {
     } else {
         Engine::Log::Warning("neither XDG_DATA_HOME nor HOME is set: nothing is saved; pass --data-dir DIR");
     }
+    // One line when the folder can't be used; then nothing tries to write there.
+    if (!options.dataDirectory.empty() && !Engine::PrepareDataDirectory(options.dataDirectory)) {
+        options.dataDirectory.clear();
+    }
     // Analytics reports are appended beside the store; without a data directory they are dropped.
     Engine::AnalyticsLog::Configure(options.dataDirectory);
     options.inputScript = inputScript;
@@ -144,6 +152,11 @@ int main(int argc, char** argv) {
         if (!opened) return 2;
         trace = world.AddSystem(std::move(opened));
         trace->CatchSignals();
+    }
+    if (!autodrive.empty()) {
+        std::unique_ptr<AutoDriver> driver = AutoDriver::Create(autodrive);
+        if (!driver) return 2;
+        world.AddSystem(std::move(driver));
     }
     if (!application.Start()) return 1;
     const int code = application.Run();
