@@ -19,7 +19,6 @@
 #include "road/CarFlyController.h"
 #include "road/ObserverTrigger.h"
 #include "road/RoadGameField.h"
-#include "road/PlayerCar.h"
 #include "road/Roadway.h"
 #include "road/Speedometer.h"
 #include "road/TrollFace.h"

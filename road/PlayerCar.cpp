@@ -137,7 +137,9 @@ void PlayerCar::ReInit() {
     Car::ReInit();
     coinsCache = 0;
     CarIndex = 0;
-    distanceOnRoad = 0.0f;
+    // The run starts where the field placed it: at its start offset (0 without a field).
+    const RoadGameField* field = myGameField.Get();
+    distanceOnRoad = field ? field->startPoint : 0.0f;
     SetCurrentMergeIndex(0);
     if (Engine::GameObject* target = cameraTarget.Get()) target->transform().SetLocalPosition(Engine::Vector3(0.0f));
     coinDispensingFrequency = 1.0f;

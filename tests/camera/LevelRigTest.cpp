@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "camera/GameCamera.h"
+#include "core/Member.h"
 #include "core/SpineFixture.h"
 #include "engine/render/Camera.h"
 #include "events/Constants.h"
@@ -20,8 +21,13 @@ protected:
     void SetUp() override {
         SpineFixture::SetUp();
         GameCamera::Delete();
+        // A player who has seen the start tutorial, later in the process than the first start:
+        // no window freezes the game.
+        InternalMember::LoadData();
+        InternalMember::playerInfo->tutorialStartTipWasShow = true;
+        InternalMember::SavePlayerInfo();
+        Member::firstSessionStart = false;
         ASSERT_TRUE(world.Scenes().LoadSceneNow(GetParam()));
-        // A first launch shows the start tutorial and reloads the scene: take the objects after.
         Step(10);
         rig = GameCamera::Instance();
         ASSERT_NE(rig, nullptr);
