@@ -49,7 +49,10 @@ void AutoDriver::OnFrameEnd(Engine::World& world) {
     }
 
     int target = lane;
-    if (mode_ == Mode::Merge) {
+    // "crash" first merges up to the second car level, so its crashes cost merges, then a level,
+    // then the run.
+    if (mode_ == Mode::Crash && (player->CarIndex > 0 || player->currentMergeIndex > 1)) crashing_ = true;
+    if (!crashing_) {
         // The best lane: a mergeable car comes before any other car in it; then the freest lane.
         float best = -kFar;
         for (int l = 0; l < lanes; ++l) {

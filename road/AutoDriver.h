@@ -1,7 +1,8 @@
 #pragma once
 // A driver for headless runs: it steers the player's car through the road field's swipes, like a
 // finger would. "merge" heads for the nearest traffic car the player can merge with and keeps
-// out of the lanes of other cars; "crash" heads for the nearest car it cannot merge with. It looks
+// out of the lanes of other cars; "crash" merges up to the second car level, then heads for the
+// nearest car it cannot merge with. It looks
 // at the road four times a second and changes at most one lane at a time.
 //
 //   roadgame --headless --scene 1 --autodrive merge --events run.jsonl
@@ -24,5 +25,6 @@ public:
 
 private:
     Mode mode_;
+    bool crashing_ = false;
     double nextLook_ = 0.0;
 };

@@ -178,6 +178,9 @@ def player_car_parts(ids, car, children, groups):
                          "simulateInWorldSpace": False}]},
     ]
     car["type"] = "PlayerCar"
+    # The player's car does not follow the car ahead: it drives into it (a merge or a crash).
+    car.pop("forwardObserver", None)
+    children[:] = [c for c in children if c["name"] != "ForwardObserver"]
     # Group i is shown at car level i; level 0 has no add-ons.
     car["mergeParts"] = [{"parts": []}] + [{"parts": [{"ref": g["id"]}]} for g in groups]
     car["testBoosterCar"] = {"ref": immortal}
