@@ -20,6 +20,7 @@
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "road/Booster.h"
+#include "road/CarBody.h"
 #include "road/Coin.h"
 #include "road/MergeIndicator.h"
 #include "road/RoadGameField.h"
@@ -170,6 +171,13 @@ void PlayerCar::UpdateVisualModelAndSpeed() {
     }
     if (CarIndex >= 0 && CarIndex < static_cast<int32_t>(carTypeByLevel.size())) {
         type = carTypeByLevel[static_cast<size_t>(CarIndex)];
+        // The body takes the colour of its kind, so the player sees which cars it merges with.
+        if (Engine::GameObject* model = modelContainer.Get()) {
+            if (CarBody* body = model->GetComponent<CarBody>()) {
+                const std::string kind(Engine::EnumToString(type));
+                if (body->kind != kind) body->SetLook(kind, body->style);
+            }
+        }
     }
     for (int32_t i = 0; i < static_cast<int32_t>(mergeParts.size()); ++i) ViewPartGroup(i, i == CarIndex);
     // Joins with the game camera: its flyFollowCoef = speedMove / nativeSpeed × nativeflyFollowCoef.
