@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "engine/World.h"
+#include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "road/Car.h"
 #include "road/RoadGameField.h"
@@ -13,7 +14,8 @@
 std::unique_ptr<AutoDriver> AutoDriver::Create(const std::string& mode) {
     if (mode == "merge") return std::make_unique<AutoDriver>(Mode::Merge);
     if (mode == "crash") return std::make_unique<AutoDriver>(Mode::Crash);
-    Core::Loggers::Debug::LogError("--autodrive \"" + mode + "\": use merge or crash");
+    if (mode == "chase") return std::make_unique<AutoDriver>(Mode::Chase);
+    Core::Loggers::Debug::LogError("--autodrive \"" + mode + "\": use merge, crash or chase");
     return nullptr;
 }
 
@@ -27,6 +29,14 @@ void AutoDriver::OnFrameEnd(Engine::World& world) {
     const Roadway* road = field ? field->road.Get() : nullptr;
     if (!player || !field || !road || player->state != UnitState::Default || player->turning) return;
     if (manager->GameState != ::GameState::PlayLevel) return;
+    if (mode_ == Mode::Chase && !policeCalled_) {
+        if (playStart_ < 0.0) playStart_ = now;
+        if (now - playStart_ >= 2.0) {
+            // What the admin panel's police button does.
+            policeCalled_ = true;
+            if (auto* bus = Utilities::EventManager::Instance()) bus->TriggerEvent("OnLaunchPoliceClick");
+        }
+    }
 
     const int lanes = road->countLines;
     const int lane = player->currentRoadLine;

@@ -14,9 +14,10 @@
 
 class AutoDriver : public Engine::EngineSystem {
 public:
-    enum class Mode { Merge, Crash };
+    enum class Mode { Merge, Crash, Chase };
 
-    /// "merge" or "crash"; nullptr (after an error line) for anything else.
+    /// "merge", "crash" or "chase" (merge, with the admin panel's police launch 2 s into the
+    /// run); nullptr (after an error line) for anything else.
     static std::unique_ptr<AutoDriver> Create(const std::string& mode);
 
     explicit AutoDriver(Mode mode) : mode_(mode) {}
@@ -26,5 +27,7 @@ public:
 private:
     Mode mode_;
     bool crashing_ = false;
+    bool policeCalled_ = false;
+    double playStart_ = -1.0;
     double nextLook_ = 0.0;
 };
