@@ -19,6 +19,7 @@
 #include "engine/render/RenderSystem.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
+#include "road/RoadGameField.h"
 
 using Core::Loggers::Debug;
 
@@ -334,6 +335,7 @@ void AdminPanel::Update() {
     fpsFrames_ = 0;
     fpsElapsed_ = 0.0f;
     updateFpsLabels();
+    UpdateUnitsCountLabel();
 }
 
 void AdminPanel::OnDestroy() {
@@ -407,6 +409,25 @@ bool AdminPanel::Init() {
             }
         },
         roadDefault, 100.0f, 2000.0f, 1.0f, "F00", true, "m");
+
+    // The traffic spacing goes into the field and into its level record, so that the value also
+    // holds when the field sets its run up after the panel started; it starts from the record,
+    // which is what the field's run uses.
+    auto* roadField = dynamic_cast<RoadGameField*>(GameField::Instance());
+    Engine::Ref<RoadGameField> field(roadField);
+    SetSlider(
+        "CarEveryMeter",
+        [field](float value) {
+            RoadGameField* road = field.Get();
+            if (!road) return;
+            road->spawnBotsCarsEvery = value;
+            StorageData::LevelsSettings* settings = GameManager::MutableLevelsSettings();
+            const auto index = static_cast<size_t>(road->currentLevelIndex);
+            if (settings && road->currentLevelIndex >= 0 && index < settings->levels.size()) {
+                settings->levels[index].spawnCarByEveryMeters = value;
+            }
+        },
+        roadField ? roadField->LevelRecord().spawnCarByEveryMeters : 30.0f, 1.0f, 50.0f, 1.0f, "F01", true);
 
     GameManager* manager = GameManager::Instance();
     SetCheckBox(
@@ -549,7 +570,10 @@ Engine::Color AdminPanel::getColorByFpsValue(float fpsValue) {
 
 void AdminPanel::UpdateUnitsCountLabel() {
     if (!unitsCountOnLevel) return;
-    unitsCountOnLevel->SetText("Units Count : 0");
+    const auto* road = dynamic_cast<const RoadGameField*>(GameField::Instance());
+    // The field's units are its traffic cars and the player's car; the player is not counted.
+    const int others = road && GameField::gameFieldAlive ? road->ActiveTrafficCount() : 0;
+    unitsCountOnLevel->SetText("Units Count : " + std::to_string(others));
 }
 
 void AdminPanel::updateLabelInQualityLevelSlider() {
