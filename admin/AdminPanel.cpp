@@ -189,11 +189,16 @@ AdminSlider* AdminPanel::SetSlider(const std::string& label, std::function<void(
         slider->SetText(ColoredLV(label, FormatFixed(value, format), sufixString));
         if (action) action(value);
         const AdminPanel* panel = owner.Get();
-        if (!panel || !panel->restoring_) Engine::PlayerPrefs::SetFloat(label, value);
+        if (!panel || !panel->suppressStore_) Engine::PlayerPrefs::SetFloat(label, value);
     });
-    control->slider->SetMinValue(min);
-    control->slider->SetMaxValue(max);
-    control->slider->SetValue(defaultValue);
+    {
+        // The start value reaches the game but is not stored: only a person's change is, so a
+        // later change of an authored default is not shadowed by a copy of the old one.
+        const SuppressStore quiet(panel);
+        control->slider->SetMinValue(min);
+        control->slider->SetMaxValue(max);
+        control->slider->SetValue(defaultValue);
+    }
     control->SetText(label + ": " + FormatFixed(defaultValue, format) + sufixString);
     panel->restoreDefaults_.push_back([self, authoredDefault] {
         if (AdminSlider* slider = self.Get()) slider->slider->SetValue(authoredDefault);
@@ -228,11 +233,14 @@ AdminSlider* AdminPanel::SetIntSlider(const std::string& label, std::function<vo
         const int value = show();
         if (action) action(value);
         const AdminPanel* panel = owner.Get();
-        if (!panel || !panel->restoring_) Engine::PlayerPrefs::SetInt(label, value);
+        if (!panel || !panel->suppressStore_) Engine::PlayerPrefs::SetInt(label, value);
     });
-    control->slider->SetMinValue(min);
-    control->slider->SetMaxValue(max - 1.0f);
-    control->slider->SetValue(static_cast<float>(defaultValue));
+    {
+        const SuppressStore quiet(panel);
+        control->slider->SetMinValue(min);
+        control->slider->SetMaxValue(max - 1.0f);
+        control->slider->SetValue(static_cast<float>(defaultValue));
+    }
     show();
     panel->restoreDefaults_.push_back([self, authoredDefault] {
         if (AdminSlider* slider = self.Get()) slider->slider->SetValue(static_cast<float>(authoredDefault));
@@ -260,10 +268,13 @@ AdminCheckBox* AdminPanel::SetCheckBox(const std::string& label, std::function<v
     control->toggle->onValueChanged.AddListener([owner, label, action, eventName](bool on) {
         if (action) action(on);
         const AdminPanel* panel = owner.Get();
-        if (!panel || !panel->restoring_) Engine::PlayerPrefs::SetInt(label, on ? 1 : 0);
+        if (!panel || !panel->suppressStore_) Engine::PlayerPrefs::SetInt(label, on ? 1 : 0);
         Raise(eventName, {on});
     });
-    control->toggle->SetIsOn(initValue);
+    {
+        const SuppressStore quiet(panel);
+        control->toggle->SetIsOn(initValue);
+    }
     Raise(eventName, {initValue});
     Engine::Ref<AdminCheckBox> self(control);
     panel->restoreDefaults_.push_back([self, authoredDefault] {
@@ -491,9 +502,10 @@ void AdminPanel::ClearSaves() {
         gm->coinsCount = InternalMember::playerInfo ? InternalMember::playerInfo->coinsCount : 0;
         gm->SetCoinsCount(gm->coinsCount);
     }
-    restoring_ = true;
-    for (const auto& restore : restoreDefaults_) restore();
-    restoring_ = false;
+    {
+        const SuppressStore quiet(this);
+        for (const auto& restore : restoreDefaults_) restore();
+    }
     Engine::Log::Debug("AdminPanel [ClearSaves] the store, the profile and the panel's values are back to their defaults");
 }
 
