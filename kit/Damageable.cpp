@@ -48,7 +48,7 @@ void Damageable::SetStun(bool val) {
 
 bool Damageable::Init() {
     heals = maxHeals;
-    const ::Sounds* catalogue = ::GameManager::Sounds();
+    const ::Sounds* catalogue = damageSound != PlayOn::None ? ::GameManager::Sounds() : nullptr;
     soundSetting = catalogue ? catalogue->GetSoundByOrName(damageSound, "") : nullptr;
     succesInited = true;
     return true;

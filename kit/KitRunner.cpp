@@ -13,6 +13,15 @@ namespace QUILLMARK {
 
 ENGINE_REGISTER_COMPONENT(KitRunner);
 ENGINE_REGISTER_METHOD(KitRunner, SetStun);
+ENGINE_REGISTER_COMPONENT(KitRunnerBody);
+
+void KitRunnerBody::OnTriggerEnter(Engine::Collider& other) {
+    // The runner itself hears contacts of its own object only when the body's collider has no
+    // body of its own; with one, they arrive here.
+    if (KitRunner* runner = gameObject()->GetComponentInParent<KitRunner>()) {
+        if (runner->gameObject() != gameObject()) runner->OnTriggerEnter(other);
+    }
+}
 
 void KitRunner::SetStun(bool val) {
     stunned = val;

@@ -57,3 +57,14 @@ private:
 };
 
 }  // namespace QUILLMARK
+
+namespace QUILLMARK {
+
+/// On the runner's body (which carries its collider and moves between lanes): passes trigger
+/// contacts on to the KitRunner above it.
+class KitRunnerBody : public Engine::Component {
+public:
+    void OnTriggerEnter(Engine::Collider& other) override;
+};
+
+}  // namespace QUILLMARK

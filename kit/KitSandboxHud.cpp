@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/Input.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
 #include "events/EventManager.h"
 #include "kit/Damageable.h"
+#include "kit/FreeCameraSwitcher.h"
 #include "kit/GameManager.h"
 #include "loggers/Debug.h"
 
@@ -27,7 +29,16 @@ void KitSandboxHud::Start() {
         bus->StartListening("OnGameOver", GameEventHandler::Bind<&KitSandboxHud::OnGameOver>(this));
     }
     if (Engine::Label* label = pickUpsLabel.Get()) label->SetText("<sprite name=\"money\"> 0");
+    // The switcher may have announced its first camera before this listened.
+    if (Engine::Label* label = cameraLabel.Get()) {
+        if (const auto* switcher = GetWorld().FindObjectOfType<FreeCameraSwitcher>()) label->SetText(switcher->CurrentName());
+    }
     if (Engine::Label* label = statusLabel.Get()) label->SetText("");
+}
+
+void KitSandboxHud::Update() {
+    if (!Engine::Input::GetKeyDown(Engine::KeyCode::Space)) return;
+    if (Utilities::EventManager* bus = Utilities::EventManager::Instance()) bus->TriggerEvent("OnFireWave", {});
 }
 
 void KitSandboxHud::OnPickUp(GameEvent& event) {

@@ -29,6 +29,8 @@ public:
     float reloadDelay = 3.0f;
 
     void Start() override;
+    /// Space fires a wave ("OnFireWave"), like the on-screen button.
+    void Update() override;
     void Reflect(Engine::FieldVisitor& v) override;
 
     void OnPickUp(Utilities::GameEvent& event);

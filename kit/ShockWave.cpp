@@ -54,6 +54,7 @@ void ShockWave::Awake() {
 void ShockWave::Begin() {
     if (expansion_) StopCoroutine(expansion_);
     ShockWavesManager* manager = ShockWavesManager::StoredInstance();
+    if (!manager) manager = GetWorld().FindObjectOfType<ShockWavesManager>();
     const float speed = manager && manager->speedWaves > 0.0f ? manager->speedWaves : 1000.0f;
     if (Engine::ParticleSystem* effect = shockWaveEffect.Get()) effect->Play();
     expansion_ = StartCoroutine(Expand(distance / speed));
@@ -62,7 +63,7 @@ void ShockWave::Begin() {
 void ShockWave::SetProgress(float t) {
     progress_ = t;
     currentPower = (1.0f - t) * power;
-    if (Engine::SphereCollider* sphere = trigger.Get()) sphere->SetRadius(t);
+    if (Engine::SphereCollider* sphere = trigger.Get()) sphere->SetRadius(std::max(t, 0.001f));
 }
 
 Engine::Coroutine ShockWave::Expand(float duration) {

@@ -51,6 +51,11 @@ void Stunable::Start() {
     }
 }
 
+void Stunable::Awake() {
+    // Built in code rather than loaded from a file: subscribe the parts the same way.
+    if (stunChange.AuthoredListeners().empty()) OnValidate();
+}
+
 void Stunable::OnValidate() {
     if (!stunChange.AuthoredListeners().empty()) return;
     const Engine::ComponentRegistry& registry = Engine::ComponentRegistry::Instance();

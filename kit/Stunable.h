@@ -40,6 +40,7 @@ public:
     void UnStun();
     bool IsStunned() const { return stunned; }
 
+    void Awake() override;
     void Start() override;
     /// A stun ends when the object is deactivated (its timer stops with it).
     void OnDisable() override;

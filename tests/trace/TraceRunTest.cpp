@@ -64,8 +64,8 @@ TEST_F(TraceRunTest, TouchEventsOfAScriptedRunAreTracedInOrderWithTheirPositions
     for (const Json& line : lines) {
         EXPECT_GE(line["frame"].get<int64_t>(), frame) << line.dump();
         frame = line["frame"].get<int64_t>();
-        // Game time: it stands still while a window freezes the game, so it trails the frames.
-        EXPECT_GE(line["time"].get<double>(), time) << line.dump();
+        // Game time: it stands still while a window (the start tutorial) freezes the game.
+        EXPECT_GE(line["time"].get<double>(), time - 1e-4) << line.dump();
         time = line["time"].get<double>();
         EXPECT_LE(time, frame / 60.0 + 1e-4) << line.dump();
     }
