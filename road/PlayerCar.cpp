@@ -22,6 +22,8 @@
 #include "road/Booster.h"
 #include "road/CarBody.h"
 #include "road/Coin.h"
+#include "services/PoolManager.h"
+#include "engine/render/Camera.h"
 #include "road/MergeIndicator.h"
 #include "road/RoadGameField.h"
 #include "road/Speedometer.h"
@@ -467,7 +469,27 @@ void PlayerCar::Update() {
 }
 
 void PlayerCar::SendFlyingCoin() {
-    // Joins with the HUD: a pooled Coin from flyingCoinPrefab flies from the car to the coin counter.
+    Engine::GameObject* prefab = flyingCoinPrefab.Get();
+    Engine::Camera* view = Engine::Camera::Main();
+    GameManager* manager = GameManager::Instance();
+    if (!prefab || !view || !manager) return;
+    Engine::Transform& eye = view->transform();
+    // The coins fly in the camera's space, toward a point under the HUD's coin counter (top right).
+    if (!manager->InventoryTransform) {
+        Engine::GameObject* target = GetWorld().CreateGameObject("CoinTarget", &eye);
+        target->transform().SetLocalPosition(flyingCoinTarget);
+        manager->InventoryTransform = target;
+    }
+    if (!PoolManager::GetPool<Coin>()) PoolManager::CreateNewPool<Coin>(prefab, 8, nullptr, nullptr, 0);
+    Coin* coin = PoolManager::Take<Coin>();
+    if (!coin) return;
+    coin->transform().SetParent(&eye, false);
+    coin->transform().SetPosition(transform().Position() + Engine::Vector3(0.0f, 1.6f, 0.0f));
+    coin->transform().SetLocalScale(Engine::Vector3(1.0f));
+    // The payout has counted already: the coin only shows it.
+    coin->nominal = 0;
+    coin->flyTime = 0.8f;
+    coin->Activate(nullptr);
 }
 
 void PlayerCar::EndRun() {
@@ -604,4 +626,5 @@ void PlayerCar::Reflect(Engine::FieldVisitor& v) {
     v("coinDispensingFrequency", coinDispensingFrequency);
     v("startEngineTiming", startEngineTiming);
     v("flyingCoinPrefab", flyingCoinPrefab);
+    v("flyingCoinTarget", flyingCoinTarget);
 }

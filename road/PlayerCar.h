@@ -66,6 +66,8 @@ public:
     /// Optional template of the coins that fly from the car to the HUD's coin counter at each
     /// payout tick (a Coin; it only shows the flow, the payout has already counted).
     Engine::Ref<Engine::GameObject> flyingCoinPrefab;
+    /// Where those coins fly to, in the main camera's space (under the coin counter).
+    Engine::Vector3 flyingCoinTarget{1.15f, 2.05f, 4.0f};
 
     // --- Runtime ---
 

@@ -188,6 +188,8 @@ def player_car_parts(ids, car, children, groups):
     car["mergeIndicator"] = {"ref": lights}
     car["mergeEffect"] = {"ref": sparkles}
     car["enginePitch"] = [1.0, 1.08, 1.16, 1.24, 1.32]
+    # A coin flies from the car to the coin counter at every payout tick.
+    car["flyingCoinPrefab"] = {"asset": "templates/road/FlyingCoin"}
 
 
 def springboard():
