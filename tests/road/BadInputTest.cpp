@@ -5,13 +5,13 @@
 #include <fstream>
 #include <functional>
 
-#include "RoadFixture.h"
+#include "LevelFixture.h"
 #include "support/LogCapture.h"
 
 namespace RoadTest {
 namespace {
 
-class BadInputTest : public RoadFixture {
+class BadInputTest : public LevelFixture {
 protected:
     /// Writes an assets folder whose build order is the boot scene and the first level changed by
     /// `change`; everything else is copied from the real assets.

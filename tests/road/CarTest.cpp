@@ -2,7 +2,7 @@
 // knock-out, boosters that ignore crashes, repeated contacts), following a slower car and
 // overtaking, and the reaction of other cars to a knock-out.
 
-#include "RoadFixture.h"
+#include "LevelFixture.h"
 #include "engine/physics/Collider.h"
 #include "engine/Time.h"
 #include "road/ObserverTrigger.h"
@@ -19,10 +19,10 @@ Engine::Collision ContactWith(Car& other) {
     return contact;
 }
 
-class CarFixture : public RoadFixture {
+class CarFixture : public LevelFixture {
 protected:
     void SetUp() override {
-        RoadFixture::SetUp();
+        LevelFixture::SetUp();
         LoadLevel(1);
         HoldSpawning();
         HoldPlayerAt(1200.0f);

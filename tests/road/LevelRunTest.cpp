@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "RoadFixture.h"
+#include "LevelFixture.h"
 #include "road/Springboard.h"
 
 namespace RoadTest {
 namespace {
 
-class LevelRunTest : public RoadFixture, public ::testing::WithParamInterface<int> {};
+class LevelRunTest : public LevelFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LevelRunTest, TrafficAheadStaysBoundedAndTheRunEndsOffTheRoad) {
     LoadLevel(GetParam());

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "RoadFixture.h"
+#include "LevelFixture.h"
 #include "engine/Time.h"
 
 namespace RoadTest {
@@ -17,7 +17,7 @@ struct StartCase {
     std::set<float> starts;
 };
 
-class StartOffsetTest : public RoadFixture, public ::testing::WithParamInterface<StartCase> {};
+class StartOffsetTest : public LevelFixture, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartOffsetTest, StartIsARandomCandidateAtLeastTheRunLongAndTheFinishFollowsIt) {
     const StartCase& c = GetParam();
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(FinishPoints, StartOffsetTest,
                                            StartCase{{1000}, 2500, {0}}, StartCase{{}, 2500, {0}},
                                            StartCase{{2500, 100}, 2500, {2500}}));
 
-TEST_F(RoadFixture, SwipesChangeLaneOnTheRoadAndStopAtTheOuterLanes) {
+TEST_F(LevelFixture, SwipesChangeLaneOnTheRoadAndStopAtTheOuterLanes) {
     LoadLevel(1);
     HoldSpawning();
     ASSERT_EQ(player->currentRoadLine, 1);
@@ -70,7 +70,7 @@ TEST_F(RoadFixture, SwipesChangeLaneOnTheRoadAndStopAtTheOuterLanes) {
     EXPECT_FLOAT_EQ(player->rightShift, -3.0f);
 }
 
-TEST_F(RoadFixture, DevelopmentKeysSteerLikeSwipes) {
+TEST_F(LevelFixture, DevelopmentKeysSteerLikeSwipes) {
     LoadLevel(1);
     HoldSpawning();
     // A: a lower lane (like a finger stroke to the left), D: a higher one.
@@ -83,7 +83,7 @@ TEST_F(RoadFixture, DevelopmentKeysSteerLikeSwipes) {
     EXPECT_EQ(player->currentRoadLine, 2);
 }
 
-TEST_F(RoadFixture, AFingerStrokeOnTheScreenMovesTheCarOneLane) {
+TEST_F(LevelFixture, AFingerStrokeOnTheScreenMovesTheCarOneLane) {
     LoadLevel(1);
     HoldSpawning();
     // Finger to the right: the swiper asks for the panel on the left, the car goes one lane up.
@@ -106,7 +106,7 @@ struct SpeedCase {
     float targetDelta;
 };
 
-class SpeedSwipeTest : public RoadFixture, public ::testing::WithParamInterface<SpeedCase> {};
+class SpeedSwipeTest : public LevelFixture, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(SpeedSwipeTest, UpAndDownMoveTheTargetSpeedOnlyWhereAllowed) {
     const SpeedCase& c = GetParam();
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Speed, SpeedSwipeTest,
                                            SpeedCase{false, 10.0f, Side::Down, 0.0f},
                                            SpeedCase{false, 10.0f, Side::Up, 0.0f}));
 
-TEST_F(RoadFixture, ASwipeInTheAirSpinsTheCarAndLeavesLaneAndSpeedAlone) {
+TEST_F(LevelFixture, ASwipeInTheAirSpinsTheCarAndLeavesLaneAndSpeedAlone) {
     LoadLevel(1);
     HoldSpawning();
     manager->canChangeSpeed = true;
@@ -166,7 +166,7 @@ struct RecycleCase {
     bool recycled;
 };
 
-class RecycleTest : public RoadFixture, public ::testing::WithParamInterface<RecycleCase> {};
+class RecycleTest : public LevelFixture, public ::testing::WithParamInterface<RecycleCase> {};
 
 TEST_P(RecycleTest, TrafficMoreThan75MetresBehindGoesBackToItsPool) {
     const RecycleCase& c = GetParam();
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Boundary, RecycleTest,
                          ::testing::Values(RecycleCase{74.0f, false}, RecycleCase{75.0f, false},
                                            RecycleCase{75.01f, true}, RecycleCase{300.0f, true}));
 
-TEST_F(RoadFixture, RestartPoolsAllTrafficAndPutsThePlayerBackAtTheStart) {
+TEST_F(LevelFixture, RestartPoolsAllTrafficAndPutsThePlayerBackAtTheStart) {
     LoadLevel(1);
     StepSeconds(4.0f);
     ASSERT_GT(field->ActiveTrafficCount(), 0);

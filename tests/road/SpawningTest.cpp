@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "RoadFixture.h"
+#include "LevelFixture.h"
 #include "road/Booster.h"
 #include "road/Springboard.h"
 #include "support/LogCapture.h"
@@ -12,10 +12,10 @@
 namespace RoadTest {
 namespace {
 
-class SpawnFixture : public RoadFixture {
+class SpawnFixture : public LevelFixture {
 protected:
     void SetUp() override {
-        RoadFixture::SetUp();
+        LevelFixture::SetUp();
         LoadLevel(1);
         HoldSpawning();
         HoldPlayerAt(1000.0f);

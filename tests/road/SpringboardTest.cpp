@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "RoadFixture.h"
+#include "LevelFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "road/Springboard.h"
@@ -12,10 +12,10 @@
 namespace RoadTest {
 namespace {
 
-class SpringboardFixture : public RoadFixture {
+class SpringboardFixture : public LevelFixture {
 protected:
     void SetUp() override {
-        RoadFixture::SetUp();
+        LevelFixture::SetUp();
         LoadLevel(1);
         HoldSpawning();
         // Right before the springboard is placed, on the centre lane.
