@@ -26,6 +26,9 @@
 class Car;
 class GameField;
 class Sounds;
+namespace Engine {
+class SceneManager;
+}
 
 class GameManager : public Engine::Component {
 public:
@@ -41,6 +44,8 @@ public:
     /// "Settings/LevelsSettings", loaded on first read and cached; nullptr while it can't be
     /// loaded (the next read tries again).
     static const StorageData::LevelsSettings* LevelsSettings();
+    /// The same cached asset for the tuning tools that change it at run time (the admin panel).
+    static StorageData::LevelsSettings* MutableLevelsSettings();
     /// "Settings/SoundsSettings", loaded on first read (keyed sounds named after their keys) and
     /// cached; nullptr while it can't be loaded (the next read tries again).
     static const ::Sounds* Sounds();
@@ -157,6 +162,10 @@ public:
     void OnJoysticDrag(const Engine::Vector2& direction);
     /// Marks the current field as finished by cheat.
     void CheatNextLevel();
+    /// Build index of the level after `buildIndex`: the next scene of the level sequence, wrapping
+    /// to the first level after index 0 (the boot scene) past the last one; scenes outside the
+    /// sequence (sandboxes) are skipped. 1 when the build order has no level at all.
+    static int NextLevelBuildIndex(const Engine::SceneManager& scenes, int buildIndex);
     void CheatCoins(int32_t val) { SetCoinsCount(CoinsCount() + val); }
     void ShowHidePoliceMark(bool show);
     /// Places the police marker `diff` units right of the player marker.
@@ -182,7 +191,7 @@ public:
 
 private:
     static Engine::Ref<GameManager> instance_;
-    static std::shared_ptr<const StorageData::LevelsSettings> levelsSettings_;
+    static std::shared_ptr<StorageData::LevelsSettings> levelsSettings_;
     static std::shared_ptr<const ::Sounds> sounds_;
 
     Engine::Vector3 policeMarkVec3{0.0f};

@@ -84,9 +84,9 @@ void ReportUnknownKind(const CarBody& body) {
 
 const CarBodyShape kShapes[] = {
     // width length height belt clearance wheelR wheelBase roofZ roofLength roofWidth
-    {1.62f, 3.3f, 1.46f, 0.86f, 0.22f, 0.31f, 2.1f, -0.15f, 1.45f, 1.34f},   // Small
-    {1.8f, 4.0f, 1.42f, 0.87f, 0.25f, 0.33f, 2.5f, -0.25f, 1.75f, 1.48f},    // Saloon
-    {1.9f, 4.4f, 1.14f, 0.72f, 0.18f, 0.36f, 2.7f, -0.4f, 1.3f, 1.44f},      // Sports
+    {1.62f, 3.3f, 1.46f, 0.86f, 0.22f, 0.31f, 2.1f, -0.15f, 1.25f, 1.34f},   // Small
+    {1.8f, 4.0f, 1.42f, 0.87f, 0.25f, 0.33f, 2.5f, -0.2f, 1.35f, 1.48f},    // Saloon
+    {1.9f, 4.4f, 1.14f, 0.72f, 0.18f, 0.36f, 2.7f, -0.35f, 1.0f, 1.44f},      // Sports
     {2.0f, 4.9f, 2.16f, 1.2f, 0.3f, 0.37f, 3.1f, -0.45f, 4.0f, 1.94f},       // Van
     {2.3f, 7.2f, 3.2f, 1.4f, 0.4f, 0.46f, 4.6f, -1.1f, 5.0f, 2.3f},          // Truck
 };
@@ -102,7 +102,7 @@ bool Tall(CarBodyStyle style) { return style == CarBodyStyle::Van || style == Ca
 struct Cabin {
     float height, length, bottom;
 };
-Cabin CabinOf(const CarBodyShape& s) { return {s.height - s.beltHeight, s.roofLength + 0.45f, s.beltHeight}; }
+Cabin CabinOf(const CarBodyShape& s) { return {s.height - s.beltHeight, s.roofLength + 0.7f, s.beltHeight}; }
 
 void BuildWheels(ModelBuilder& b, const CarBodyShape& s, CarBodyStyle style) {
     const float tyre = style == CarBodyStyle::Truck ? 0.38f : style == CarBodyStyle::Sports ? 0.34f : 0.28f;
@@ -114,8 +114,8 @@ void BuildWheels(ModelBuilder& b, const CarBodyShape& s, CarBodyStyle style) {
     for (const float z : axles) {
         for (const float side : {-1.0f, 1.0f}) {
             const float x = side * (s.width * 0.5f - tyre * 0.5f + 0.04f);
-            b.Cylinder({x, r, z}, {2.0f * r, tyre, 2.0f * r}, kTyre, {0, 0, 90}, 14);
-            b.Cylinder({x + side * 0.015f, r, z}, {1.0f * r, tyre, 1.0f * r}, kHub, {0, 0, 90}, 10);
+            b.Cylinder({x, r, z}, {2.0f * r, tyre, 2.0f * r}, kTyre, {0, 0, 90}, 12);
+            b.Cylinder({x + side * 0.015f, r, z}, {1.0f * r, tyre, 1.0f * r}, kHub, {0, 0, 90}, 8);
         }
     }
 }
@@ -258,16 +258,18 @@ Model BuildModel(const KindLook& k, CarBodyStyle style) {
     if (!Tall(style)) {
         const float bodyH = s.beltHeight - s.clearance;
         const float radius = style == CarBodyStyle::Small ? 0.26f : 0.2f;
-        b.Rounded({0, s.clearance + bodyH * 0.5f, 0}, {s.width, bodyH, s.length}, radius, k.paint);
+        b.Rounded({0, s.clearance + bodyH * 0.5f, 0}, {s.width, bodyH, s.length}, radius, k.paint, {}, 2);
+        // Cabin: tinted glass all round under a roof in the paint, with dark pillars between.
         const Cabin c = CabinOf(s);
-        const float cabinY = c.bottom + c.height * 0.5f - 0.03f;
-        b.Rounded({0, cabinY, s.roofZ}, {s.roofWidth, c.height + 0.06f, c.length}, 0.14f, cabinColor);
-        b.Rounded({0, s.height - 0.035f, s.roofZ}, {s.roofWidth + 0.04f, 0.08f, s.roofLength + 0.1f}, 0.035f, roofColor);
-        // Tinted glass all round the cabin.
-        const float gh = c.height - 0.2f, gy = c.bottom + 0.06f + gh * 0.5f;
-        b.Box({0, gy, s.roofZ + c.length * 0.5f + 0.004f}, {s.roofWidth - 0.26f, gh, 0.02f}, kGlass);
-        b.Box({0, gy, s.roofZ - c.length * 0.5f - 0.004f}, {s.roofWidth - 0.26f, gh, 0.02f}, kGlass);
-        for (const float side : {-1.0f, 1.0f}) b.Box({side * (s.roofWidth * 0.5f + 0.004f), gy, s.roofZ}, {0.02f, gh, c.length - 0.34f}, kGlass);
+        const float slope = style == CarBodyStyle::Sports ? 0.34f : 0.22f;
+        b.Frustum({0, c.bottom - 0.03f, s.roofZ + slope * 0.3f}, {s.roofWidth, c.length}, {s.roofWidth - 0.18f, s.roofLength},
+                  c.height - 0.03f, -slope * 0.3f, kGlass);
+        b.Rounded({0, s.height - 0.04f, s.roofZ}, {s.roofWidth - 0.1f, 0.08f, s.roofLength + 0.06f}, 0.035f, roofColor);
+        for (const float side : {-1.0f, 1.0f}) {
+            b.Box({side * (s.roofWidth * 0.5f - 0.06f), c.bottom + c.height * 0.5f - 0.04f, s.roofZ - 0.05f},
+                  {0.08f, c.height - 0.06f, 0.14f}, cabinColor, {0, 0, side * -5.0f});
+        }
+        b.Box({0, c.bottom + 0.01f, s.roofZ + slope * 0.3f}, {s.roofWidth + 0.02f, 0.06f, c.length + 0.02f}, cabinColor);
         if (style == CarBodyStyle::Sports) {
             // A low lip at the back and a bonnet scoop line: it looks fast from behind.
             b.Box({0, s.beltHeight + 0.04f, -halfL + 0.18f}, {s.width * 0.86f, 0.06f, 0.22f}, Shade(k.paint, 0.6f));
@@ -310,8 +312,8 @@ Model BuildModel(const KindLook& k, CarBodyStyle style) {
 
     // Bumpers.
     const float bumperY = s.clearance + 0.12f;
-    b.Rounded({0, bumperY, halfL - 0.06f}, {s.width * 0.98f, 0.2f, 0.24f}, 0.08f, kTrim);
-    b.Rounded({0, bumperY, -halfL + 0.06f}, {s.width * 0.98f, 0.2f, 0.24f}, 0.08f, kTrim);
+    b.Box({0, bumperY, halfL - 0.04f}, {s.width * 0.96f, 0.2f, 0.24f}, kTrim);
+    b.Box({0, bumperY, -halfL + 0.04f}, {s.width * 0.96f, 0.2f, 0.24f}, kTrim);
     BuildWheels(b, s, style);
     BuildCue(b, glow, s, style, k);
 

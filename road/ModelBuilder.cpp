@@ -35,8 +35,8 @@ void ModelBuilder::Box(const Vector3& centre, const Vector3& size, const Color& 
 }
 
 void ModelBuilder::Rounded(const Vector3& centre, const Vector3& size, float radius, const Color& color,
-                           const Vector3& euler) {
-    const auto part = MeshFactory::RoundedBox(size, radius, 2);
+                           const Vector3& euler, int segments) {
+    const auto part = MeshFactory::RoundedBox(size, radius, segments);
     Add(*part, MeshFactory::Placement(centre, euler), color);
 }
 
@@ -52,6 +52,27 @@ void ModelBuilder::Sphere(const Vector3& centre, const Vector3& size, const Colo
 
 void ModelBuilder::Wedge(const Vector3& base, const Vector3& size, const Color& color, const Vector3& euler) {
     Add(UnitPrimitive('w', 0, 0), MeshFactory::Placement(base, euler, size), color);
+}
+
+void ModelBuilder::Frustum(const Vector3& base, const Vector2& bottom, const Vector2& top, float height, float topShift,
+                           const Color& color) {
+    const Vector3 tc = base + Vector3(0, height, topShift);
+    const Vector3 b[4] = {base + Vector3(-bottom.x, 0, -bottom.y) * 0.5f, base + Vector3(bottom.x, 0, -bottom.y) * 0.5f,
+                          base + Vector3(bottom.x, 0, bottom.y) * 0.5f, base + Vector3(-bottom.x, 0, bottom.y) * 0.5f};
+    const Vector3 t[4] = {tc + Vector3(-top.x, 0, -top.y) * 0.5f, tc + Vector3(top.x, 0, -top.y) * 0.5f,
+                          tc + Vector3(top.x, 0, top.y) * 0.5f, tc + Vector3(-top.x, 0, top.y) * 0.5f};
+    const Vector3 centre = (base + tc) * 0.5f;
+    auto face = [&](const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3) {
+        Vector3 n = Normalized(glm::cross(p1 - p0, p3 - p0));
+        if (glm::dot(n, (p0 + p1 + p2 + p3) * 0.25f - centre) < 0.0f) n = -n;
+        Quad(p0, p1, p2, p3, n, color);
+    };
+    face(b[0], b[1], t[1], t[0]);
+    face(b[1], b[2], t[2], t[1]);
+    face(b[2], b[3], t[3], t[2]);
+    face(b[3], b[0], t[0], t[3]);
+    face(t[0], t[1], t[2], t[3]);
+    face(b[0], b[3], b[2], b[1]);
 }
 
 void ModelBuilder::Cone(const Vector3& base, float diameter, float height, const Color& color, int segments) {

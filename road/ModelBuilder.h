@@ -15,9 +15,9 @@ public:
     /// Box of `size` centred on `centre`, turned by Euler angles in degrees.
     void Box(const Engine::Vector3& centre, const Engine::Vector3& size, const Engine::Color& color,
              const Engine::Vector3& euler = Engine::Vector3(0.0f));
-    /// Box with edges rounded by `radius` (metres).
+    /// Box with edges rounded by `radius` (metres) in `segments` steps (1 = a bevel).
     void Rounded(const Engine::Vector3& centre, const Engine::Vector3& size, float radius, const Engine::Color& color,
-                 const Engine::Vector3& euler = Engine::Vector3(0.0f));
+                 const Engine::Vector3& euler = Engine::Vector3(0.0f), int segments = 1);
     /// Cylinder along its local Y: size = (diameter across X, height, diameter across Z).
     void Cylinder(const Engine::Vector3& centre, const Engine::Vector3& size, const Engine::Color& color,
                   const Engine::Vector3& euler = Engine::Vector3(0.0f), int segments = 12);
@@ -27,6 +27,11 @@ public:
     /// Ramp of `size` standing on `base` (the centre of its bottom face), rising towards local +Z.
     void Wedge(const Engine::Vector3& base, const Engine::Vector3& size, const Engine::Color& color,
                const Engine::Vector3& euler = Engine::Vector3(0.0f));
+    /// A box that narrows towards its top (a car's cabin): the bottom face of `bottom` size (x, z)
+    /// centred on `base`, the top face of `top` size `height` higher, its centre moved by `topShift`
+    /// along Z (a sloping windscreen).
+    void Frustum(const Engine::Vector3& base, const Engine::Vector2& bottom, const Engine::Vector2& top, float height,
+                 float topShift, const Engine::Color& color);
     /// Cone standing on `base` (the centre of its bottom disc), `diameter` wide and `height` tall.
     void Cone(const Engine::Vector3& base, float diameter, float height, const Engine::Color& color, int segments = 8);
     /// A flat quad through four corners in order, facing along `normal`.

@@ -54,15 +54,16 @@ Color Jitter(Rng& rng, const Color& c, float amount = 0.08f) {
 
 struct ThemeLook {
     Color ground, verge, farGround, skyTop, skyHorizon;
-    // Props per 100 m on each side: near the road, a little further out, far away.
-    float near, mid, far;
+    float skyAngle;  // degrees above the horizon where the sky reaches its top colour
+    // Props per 100 m on each side: near the road, a little further out, far away, ground patches.
+    float near, mid, far, patches;
 };
 
 const ThemeLook& LookOf(SceneryTheme theme) {
     static const ThemeLook countryside{Hex(0x6cc644), Hex(0xd8c28e), Color(0.66f, 0.8f, 0.62f, 1.0f),
-                                       Color(0.16f, 0.47f, 0.93f, 1.0f), Color(0.97f, 0.95f, 0.86f, 1.0f), 9.0f, 1.6f, 1.4f};
+                                       Hex(0x2474e0), Hex(0xf3f0dc), 24.0f, 9.0f, 1.6f, 2.4f, 1.2f};
     static const ThemeLook desert{Hex(0xe2b66f), Hex(0xb79b7f), Color(0.96f, 0.74f, 0.6f, 1.0f),
-                                  Color(0.24f, 0.26f, 0.58f, 1.0f), Color(1.0f, 0.7f, 0.46f, 1.0f), 5.0f, 1.4f, 1.6f};
+                                  Hex(0x4a4aa8), Hex(0xffa45c), 30.0f, 5.0f, 1.4f, 2.2f, 0.8f};
     return theme == SceneryTheme::Desert ? desert : countryside;
 }
 
@@ -183,6 +184,17 @@ float Hill(ModelBuilder& b, Rng& rng, const Vector3& p, float yaw, bool desert) 
     return w * 0.5f;
 }
 
+// A patch of field or dry ground lying flat on the grass: the wide view from the air is a
+// patchwork, not one green sheet.
+float Patch(ModelBuilder& b, Rng& rng, const Vector3& p, float yaw, bool desert) {
+    const float w = rng.Range(14.0f, 32.0f), d = rng.Range(18.0f, 45.0f);
+    const Color fields[] = {Hex(0x8bc34a), Hex(0x4f9a33), Hex(0xcfd25a), Hex(0x5a9e3a), Hex(0xdcc45e)};
+    const Color sands[] = {Hex(0xd9a860), Hex(0xebc585), Hex(0xcf9a5a)};
+    const Color c = Jitter(rng, desert ? rng.Pick(sands) : rng.Pick(fields), 0.03f);
+    b.Box(p + Vector3(0, -0.1f, 0), {w, 0.3f, d}, c, {0, yaw, 0});
+    return 0.5f * std::hypot(w, d);
+}
+
 // The centre line as points in the ground plane, every metre, to measure how far a prop is from
 // any part of the road (the other leg of a hairpin too, not just the stretch it was placed by).
 std::vector<Vector2> GroundLine(const SplinePath& path) {
@@ -220,6 +232,8 @@ void RoadScenery::Reflect(FieldVisitor& v) {
     v("farReach", farReach);
     v("restyleRoad", restyleRoad);
     v("applySky", applySky);
+    v("fogStart", fogStart);
+    v("fogEnd", fogEnd);
 }
 
 RoadMeshCreator* RoadScenery::FindCreator() const {
@@ -234,6 +248,13 @@ void RoadScenery::Start() {
             camera->clearFlags = CameraClear::SkyGradient;
             camera->skyTopColor = look.skyTop;
             camera->backgroundColor = look.skyHorizon;
+            camera->skyGradientAngle = look.skyAngle;
+            // The far road and props melt into the horizon instead of ending against the sky.
+            camera->fogColor = look.skyHorizon;
+            if (!camera->FogEnabled() && fogEnd > fogStart) {
+                camera->fogStart = fogStart;
+                camera->fogEnd = fogEnd;
+            }
         }
     }
     if (restyleRoad) {
@@ -345,6 +366,16 @@ void RoadScenery::Rebuild() {
                     const Vector3 dir = line.DirectionAtDistance(s, how);
                     const float yaw = std::atan2(dir.x, dir.z) * Mathf::Rad2Deg + r.Range(-12.0f, 12.0f);
                     return House(b, g, r, p, yaw, desert);
+                });
+            }
+            // Patches only where the ground is still level, close to the road.
+            const int patchCount = static_cast<int>(std::lround(look.patches * amount * span / 100.0f * rng.Range(0.5f, 1.5f)));
+            for (int n = 0; n < patchCount; ++n) {
+                const float s = chunk.from + rng.Next() * span;
+                const float lateral = side * (keepClear_ + 12.0f + rng.Next() * 12.0f);
+                place(s, lateral, [&](ModelBuilder& b, ModelBuilder&, Rng& r, const Vector3& p, float) {
+                    const Vector3 dir = line.DirectionAtDistance(s, how);
+                    return Patch(b, r, p, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg + r.Range(-20.0f, 20.0f), desert);
                 });
             }
             const int farCount = static_cast<int>(std::lround(look.far * amount * span / 100.0f * rng.Range(0.5f, 1.5f)));

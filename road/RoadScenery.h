@@ -9,7 +9,7 @@
 //
 // Without a `path` it uses the scene's RoadMeshCreator (or else its first SplinePathComponent).
 // It also gives the road the theme's verge and ground colours and the main camera the theme's
-// sky, unless told not to. It builds when the level starts (after every object was created).
+// sky and fog colours (and fog distances when the camera has none), unless told not to. It builds when the level starts (after every object was created).
 
 #include <array>
 #include <memory>
@@ -53,11 +53,15 @@ public:
     /// Extra room kept free beyond the road's verge, metres.
     float clearance = 1.5f;
     /// How far from the road the far hills reach, metres.
-    float farReach = 280.0f;
+    float farReach = 380.0f;
     /// Gives the road the theme's verge and ground colours.
     bool restyleRoad = true;
-    /// Gives the main camera the theme's sky gradient.
+    /// Gives the main camera the theme's sky gradient and a fog of the horizon's colour.
     bool applySky = true;
+    /// Distance fog the main camera gets when it has none of its own, metres (off while
+    /// fogEnd <= fogStart).
+    float fogStart = 120.0f;
+    float fogEnd = 480.0f;
 
     void Reflect(Engine::FieldVisitor& v) override;
     void Start() override;

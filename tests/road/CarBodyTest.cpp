@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -75,6 +76,10 @@ TEST_F(CarBodyTest, ShapeGrowsWithStyleAndMatchesItsMeasures) {
         EXPECT_GT(length, lastLength);
         EXPECT_GT(footprint, lastFootprint);
         lastLength = length;
+        // Seventy of them fit the frame's triangle budget.
+        const size_t triangles = car->BodyMesh()->TriangleCount() + car->LightsMesh()->TriangleCount();
+        std::printf("%s: %zu triangles\n", std::string(Engine::EnumToString(style)).c_str(), triangles);
+        EXPECT_LT(triangles, style == CarBodyStyle::Truck ? 1400u : 1000u);
         lastFootprint = footprint;
         // Head lights at the front (+Z), tail lights at the back.
         const auto [lightLow, lightHigh] = car->LightsMesh()->Bounds();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,16 @@ TEST_F(RoadSceneryTest, PropsAreMergedIntoAMeshOrTwoPerChunkAlongTheWholeRoad) {
         for (const auto& p : scenery->Placements()) props += p.along >= chunk.from && p.along < chunk.to;
     }
     EXPECT_EQ(props, scenery->Placements().size());
+    // Drawing stays cheap: a chunk of road and its scenery is a few thousand triangles.
+    size_t most = 0, total = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const size_t triangles = chunks[i].lit->TriangleCount() + chunks[i].glow->TriangleCount() +
+                                 (i < road->Chunks().size() ? road->Chunks()[i].mesh->TriangleCount() : 0);
+        most = std::max(most, triangles);
+        total += triangles;
+    }
+    std::printf("scenery and road: %zu chunks, %zu triangles, at most %zu per chunk\n", chunks.size(), total, most);
+    EXPECT_LT(most, 12000u);
     EXPECT_GT(props, 10 * chunks.size()) << "many props, few draws";
 }
 
@@ -143,6 +154,10 @@ TEST_F(RoadSceneryTest, EnvironmentTemplatesThemeTheRoadAndSkyOfARealScene) {
         Engine::Camera* camera = Engine::Camera::Main();
         ASSERT_NE(camera, nullptr);
         EXPECT_EQ(camera->clearFlags, Engine::CameraClear::SkyGradient);
+        // Fog of the horizon's colour, and the sky fades to that same colour at the horizon.
+        EXPECT_TRUE(camera->FogEnabled());
+        EXPECT_EQ(camera->fogColor, camera->backgroundColor);
+        EXPECT_GT(camera->skyTopColor.b, camera->skyTopColor.r) << "blue overhead";
         if (c.theme == SceneryTheme::Desert) {
             EXPECT_GT(road->grassColor.r, road->grassColor.g) << "sand, not grass";
             EXPECT_GT(camera->backgroundColor.r, camera->backgroundColor.b) << "a warm dusk horizon";

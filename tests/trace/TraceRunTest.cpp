@@ -55,10 +55,14 @@ TEST_F(TraceRunTest, TouchEventsOfAScriptedRunAreTracedInOrderWithTheirPositions
     const std::vector<Json> lines = TraceTest::ReadTrace(trace);
     ASSERT_FALSE(lines.empty());
     int64_t frame = 0;
+    double time = 0.0;
     for (const Json& line : lines) {
         EXPECT_GE(line["frame"].get<int64_t>(), frame) << line.dump();
         frame = line["frame"].get<int64_t>();
-        EXPECT_NEAR(line["time"].get<double>(), frame / 60.0, 1e-4) << line.dump();
+        // Game time: it stands still while a window (the start tutorial) freezes the game.
+        EXPECT_GE(line["time"].get<double>(), time - 1e-4) << line.dump();
+        time = line["time"].get<double>();
+        EXPECT_LE(time, frame / 60.0 + 1e-4) << line.dump();
     }
     const auto began = TraceTest::Events(lines, "OnTouchBegan");
     ASSERT_EQ(began.size(), 2u);
