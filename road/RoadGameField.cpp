@@ -218,6 +218,7 @@ void RoadGameField::ReInit() {
     if (manager) manager->SetCoinsCount(InternalMember::playerInfo->coinsCount);
 
     cacheFlyDist = 0.0f;
+    acceleratedBeforeFinish_ = false;
     if (Springboard* old = springboard.Get()) GetWorld().Destroy(old->gameObject());
     springboard.Reset();
 
@@ -413,6 +414,9 @@ void RoadGameField::AccelerateBeforeFinish(GameEvent&) {
     GameManager* manager = GameManager::Instance();
     Car* car = player.Get();
     if (!manager || !car || !(manager->accelerateToFrontSpringboardOn > 1.0f)) return;
+    // The volume reports every collider of the car that enters it: speed up once per run.
+    if (acceleratedBeforeFinish_) return;
+    acceleratedBeforeFinish_ = true;
     Engine::Tween::To(
         *car, [car] { return car->SpeedMove(); }, [car](float v) { car->SetSpeedMove(v); },
         car->speedMove * manager->accelerateToFrontSpringboardOn, 2.0f)

@@ -181,6 +181,7 @@ private:
     Engine::Ref<Swiper> subscribedSwiper_;
     bool listening_ = false;
     bool tutorialPending_ = false;
+    bool acceleratedBeforeFinish_ = false;
     mutable bool reportedLevelRecord_ = false;
     bool reportedRoad_ = false;
     bool reportedSpringboard_ = false;

@@ -157,7 +157,7 @@ def player_car(kinds):
 
 
 def springboard():
-    length, width, height = 12.0, 10.0, 3.0
+    length, width, height = 10.0, 10.0, 1.8
     hw = width / 2
     return {"objects": [{
         "id": 1, "name": "Springboard",
