@@ -806,9 +806,8 @@ void PhysicsWorld::Impl::Step(float step) {
         record.lastRotation = t.Rotation();
     }
 
-    stepEvents.clear();
-    CollectEvents(stepEvents);
-    Deliver(stepEvents);
+    CollectEvents();
+    Deliver(stepEvents, stepEventCount);
 }
 
 // --- Events -------------------------------------------------------------------------------------
@@ -829,18 +828,30 @@ bool Before(const TouchPair& x, int64_t idA, int64_t idB) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
-    // Every contact point of the step, keyed by its collider pair, then grouped by sorting; the
-    // sequence number keeps Bullet's order inside a pair.
-    scratchPoints.clear();
-    scratchEmpty.clear();
+PhysicsDetail::ContactEvent& PhysicsWorld::Impl::AddStepEvent() {
+    if (stepEventCount == stepEvents.size()) stepEvents.emplace_back();
+    ContactEvent& event = stepEvents[stepEventCount++];
+    event.kind = EventKind::CollisionEnter;
+    event.contacts.clear();
+    event.relativeVelocity = Vector3(0.0f);
+    event.impulse = Vector3(0.0f);
+    return event;
+}
+
+void PhysicsWorld::Impl::CollectEvents() {
+    using PhysicsDetail::EmptyManifold;
+    using PhysicsDetail::FoundGroup;
+    using PhysicsDetail::FoundPoint;
+    stepEventCount = 0;
+    foundPoints.clear();
+    foundGroups.clear();
+    emptyManifolds.clear();
     const int manifolds = dispatcher->getNumManifolds();
-    int sequence = 0;
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         const int count = manifold->getNumContacts();
         if (count == 0) {
-            scratchEmpty.push_back({manifold, manifold->getBody0(), manifold->getBody1()});
+            emptyManifolds.push_back({manifold, manifold->getBody0(), manifold->getBody1()});
             continue;
         }
         const ProxyRecord* r0 = RecordOf(manifold->getBody0());
@@ -852,112 +863,116 @@ void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
             Collider* c1 = ColliderAt(*r1, point.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             const bool zeroFirst = c0->InstanceId() < c1->InstanceId();
-            ScratchPoint p;
-            p.a = zeroFirst ? c0 : c1;
-            p.b = zeroFirst ? c1 : c0;
-            p.idA = p.a->InstanceId();
-            p.idB = p.b->InstanceId();
-            p.sequence = sequence++;
-            p.recordA = zeroFirst ? r0 : r1;
-            p.recordB = zeroFirst ? r1 : r0;
-            p.manifold = manifold;
-            p.index = j;
-            p.aIsBody0 = zeroFirst;
-            p.penetrating = point.getDistance() <= 0.0f;
-            scratchPoints.push_back(p);
+            FoundPoint found;
+            found.a = zeroFirst ? c0 : c1;
+            found.b = zeroFirst ? c1 : c0;
+            found.idA = found.a->InstanceId();
+            found.idB = found.b->InstanceId();
+            found.recordA = zeroFirst ? r0 : r1;
+            found.recordB = zeroFirst ? r1 : r0;
+            found.manifold = manifold;
+            found.index = j;
+            found.order = static_cast<int>(foundPoints.size());
+            found.aIsBody0 = zeroFirst;
+            found.penetrating = point.getDistance() <= 0.0f;
+            foundPoints.push_back(found);
         }
     }
-    std::sort(scratchPoints.begin(), scratchPoints.end(), [](const ScratchPoint& x, const ScratchPoint& y) {
+    // Points of one pair together, pairs by key, points of a pair in the order Bullet gave them.
+    std::sort(foundPoints.begin(), foundPoints.end(), [](const FoundPoint& x, const FoundPoint& y) {
         if (x.idA != y.idA) return x.idA < y.idA;
         if (x.idB != y.idB) return x.idB < y.idB;
-        return x.sequence < y.sequence;
+        return x.order < y.order;
     });
-    std::sort(scratchEmpty.begin(), scratchEmpty.end(),
-              [](const ScratchEmpty& x, const ScratchEmpty& y) { return x.manifold < y.manifold; });
-    const auto hasPoints = [this](int64_t idA, int64_t idB) {
-        auto it = std::lower_bound(scratchPoints.begin(), scratchPoints.end(), std::make_pair(idA, idB),
-                                   [](const ScratchPoint& x, const std::pair<int64_t, int64_t>& k) {
-                                       return x.idA < k.first || (x.idA == k.first && x.idB < k.second);
+    for (size_t i = 0; i < foundPoints.size();) {
+        FoundGroup group;
+        group.idA = foundPoints[i].idA;
+        group.idB = foundPoints[i].idB;
+        group.begin = i;
+        while (i < foundPoints.size() && foundPoints[i].idA == group.idA && foundPoints[i].idB == group.idB) {
+            group.penetrating = group.penetrating || foundPoints[i].penetrating;
+            ++i;
+        }
+        group.end = i;
+        foundGroups.push_back(group);
+    }
+    std::sort(emptyManifolds.begin(), emptyManifolds.end(),
+              [](const EmptyManifold& x, const EmptyManifold& y) { return x.manifold < y.manifold; });
+    const auto groupOf = [this](int64_t idA, int64_t idB) -> const FoundGroup* {
+        auto it = std::lower_bound(foundGroups.begin(), foundGroups.end(), std::make_pair(idA, idB),
+                                   [](const FoundGroup& g, const std::pair<int64_t, int64_t>& k) {
+                                       return g.idA < k.first || (g.idA == k.first && g.idB < k.second);
                                    });
-        return it != scratchPoints.end() && it->idA == idA && it->idB == idB;
+        return it != foundGroups.end() && it->idA == idA && it->idB == idB ? &*it : nullptr;
     };
 
     // A pair starts touching when its surfaces meet and keeps touching while Bullet keeps any of
     // its contact points (they go a few centimetres after the surfaces part), so resting contacts
     // don't flicker.
-    scratchNow.clear();
-    scratchEntering.clear();
-    for (size_t g0 = 0; g0 < scratchPoints.size();) {
-        size_t g1 = g0 + 1;
-        bool penetrating = scratchPoints[g0].penetrating;
-        while (g1 < scratchPoints.size() && scratchPoints[g1].idA == scratchPoints[g0].idA &&
-               scratchPoints[g1].idB == scratchPoints[g0].idB) {
-            penetrating |= scratchPoints[g1].penetrating;
-            ++g1;
-        }
-        const ScratchPoint& first = scratchPoints[g0];
-        auto it = std::lower_bound(touching.begin(), touching.end(), first,
-                                   [](const TouchPair& x, const ScratchPoint& k) { return Before(x, k.idA, k.idB); });
-        const bool was = it != touching.end() && it->idA == first.idA && it->idB == first.idB;
-        if (was || penetrating) {
-            const auto* manifold = static_cast<const btPersistentManifold*>(first.manifold);
-            TouchPair touch;
-            touch.idA = first.idA;
-            touch.idB = first.idB;
-            touch.a = first.a;
-            touch.b = first.b;
-            touch.bodyA = BodyOf(first.recordA);
-            touch.bodyB = BodyOf(first.recordB);
-            touch.trigger = first.recordA->kind == ProxyKind::Trigger || first.recordB->kind == ProxyKind::Trigger;
-            touch.manifold = manifold;
-            touch.objectA = manifold->getBody0();
-            touch.objectB = manifold->getBody1();
-            scratchNow.push_back(std::move(touch));
-            // Groups come in key order, so the pairs that begin are in key order too.
-            if (!was) scratchEntering.emplace_back(g0, g1);
-        }
-        g0 = g1;
+    std::vector<TouchPair>& now = nextTouching;
+    now.clear();
+    enteringGroups.clear();
+    for (size_t g = 0; g < foundGroups.size(); ++g) {
+        const FoundGroup& group = foundGroups[g];
+        const FoundPoint& first = foundPoints[group.begin];
+        auto it = std::lower_bound(touching.begin(), touching.end(), group,
+                                   [](const TouchPair& x, const FoundGroup& k) { return Before(x, k.idA, k.idB); });
+        const bool was = it != touching.end() && it->idA == group.idA && it->idB == group.idB;
+        if (!was && !group.penetrating) continue;
+        const auto* manifold = static_cast<const btPersistentManifold*>(first.manifold);
+        TouchPair touch;
+        touch.idA = group.idA;
+        touch.idB = group.idB;
+        touch.a = first.a;
+        touch.b = first.b;
+        touch.bodyA = BodyOf(first.recordA);
+        touch.bodyB = BodyOf(first.recordB);
+        touch.trigger = first.recordA->kind == ProxyKind::Trigger || first.recordB->kind == ProxyKind::Trigger;
+        touch.manifold = manifold;
+        touch.objectA = manifold->getBody0();
+        touch.objectB = manifold->getBody1();
+        now.push_back(std::move(touch));
+        if (!was) enteringGroups.push_back(g);
     }
     // Pairs without points whose manifold Bullet still keeps stay touching for a few steps.
     for (const TouchPair& old : touching) {
-        if (hasPoints(old.idA, old.idB) || old.emptySteps + 1 >= kEmptyStepsBeforeExit) continue;
-        auto it = std::lower_bound(scratchEmpty.begin(), scratchEmpty.end(), old.manifold,
-                                   [](const ScratchEmpty& x, const void* m) { return x.manifold < m; });
-        if (it == scratchEmpty.end() || it->manifold != old.manifold || it->body0 != old.objectA ||
-            it->body1 != old.objectB) {
+        if (groupOf(old.idA, old.idB) || old.emptySteps + 1 >= kEmptyStepsBeforeExit) continue;
+        auto it = std::lower_bound(emptyManifolds.begin(), emptyManifolds.end(), old.manifold,
+                                   [](const EmptyManifold& m, const void* key) { return m.manifold < key; });
+        if (it == emptyManifolds.end() || it->manifold != old.manifold || it->object0 != old.objectA ||
+            it->object1 != old.objectB) {
             continue;
         }
         if (!old.a || !old.b) continue;
         TouchPair kept = old;
         ++kept.emptySteps;
-        scratchNow.push_back(std::move(kept));
+        now.push_back(std::move(kept));
     }
-    std::sort(scratchNow.begin(), scratchNow.end(),
-              [](const TouchPair& x, const TouchPair& y) { return Before(x, y.idA, y.idB); });
+    std::sort(now.begin(), now.end(), [](const TouchPair& x, const TouchPair& y) { return Before(x, y.idA, y.idB); });
 
     // Exits: in the previous set, not in this one.
     size_t j = 0;
     for (const TouchPair& old : touching) {
-        while (j < scratchNow.size() && Before(scratchNow[j], old.idA, old.idB)) ++j;
-        if (j < scratchNow.size() && scratchNow[j].idA == old.idA && scratchNow[j].idB == old.idB) continue;
-        ContactEvent event;
+        while (j < now.size() && Before(now[j], old.idA, old.idB)) ++j;
+        if (j < now.size() && now[j].idA == old.idA && now[j].idB == old.idB) continue;
+        ContactEvent& event = AddStepEvent();
         event.kind = old.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
         event.pair = old;
-        events.push_back(std::move(event));
     }
-    // Enters, in key order.
-    for (const auto& [g0, g1] : scratchEntering) {
-        const ScratchPoint& first = scratchPoints[g0];
-        auto it = std::lower_bound(scratchNow.begin(), scratchNow.end(), first,
-                                   [](const TouchPair& x, const ScratchPoint& k) { return Before(x, k.idA, k.idB); });
-        ContactEvent event;
+    // Enters, in key order (the groups are sorted by key).
+    for (const size_t g : enteringGroups) {
+        const FoundGroup& group = foundGroups[g];
+        auto it = std::lower_bound(now.begin(), now.end(), group,
+                                   [](const TouchPair& x, const FoundGroup& k) { return Before(x, k.idA, k.idB); });
+        ContactEvent& event = AddStepEvent();
         event.pair = *it;
         event.kind = it->trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
         if (!it->trigger) {
-            for (size_t k = g0; k < g1; ++k) {
-                const ScratchPoint& ref = scratchPoints[k];
-                const btManifoldPoint& point =
-                    static_cast<const btPersistentManifold*>(ref.manifold)->getContactPoint(ref.index);
+            const FoundPoint& first = foundPoints[group.begin];
+            for (size_t k = group.begin; k < group.end; ++k) {
+                const FoundPoint& ref = foundPoints[k];
+                const auto* manifold = static_cast<const btPersistentManifold*>(ref.manifold);
+                const btManifoldPoint& point = manifold->getContactPoint(ref.index);
                 const btVector3 normalTowardA = ref.aIsBody0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
                 ContactPoint contact;
                 contact.point = ToEngine((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
@@ -970,15 +985,18 @@ void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
             }
             event.relativeVelocity = VelocityOf(first.recordB) - VelocityOf(first.recordA);
         }
-        events.push_back(std::move(event));
     }
-    // The old set's buffer becomes next step's scratch.
-    touching.swap(scratchNow);
+    std::swap(touching, now);
 }
 
-void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events) {
-    std::vector<Ref<Component>> receivers;
-    for (const ContactEvent& event : events) {
+void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events, size_t count) {
+    // A call may end a contact (a destroyed collider) and deliver again from inside: only the
+    // outermost delivery uses the kept receiver list.
+    std::vector<Ref<Component>> nested;
+    std::vector<Ref<Component>>& receivers = deliverDepth == 0 ? receiverScratch : nested;
+    ++deliverDepth;
+    for (size_t e = 0; e < count && e < events.size(); ++e) {
+        const ContactEvent& event = events[e];
         for (int side = 0; side < 2; ++side) {
             Collider* self = side == 0 ? event.pair.a.Get() : event.pair.b.Get();
             Collider* other = side == 0 ? event.pair.b.Get() : event.pair.a.Get();
@@ -1021,6 +1039,7 @@ void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events) {
             }
         }
     }
+    --deliverDepth;
 }
 
 // --- PhysicsWorld -------------------------------------------------------------------------------

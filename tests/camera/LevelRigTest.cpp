@@ -42,10 +42,23 @@ protected:
         GameCamera::Delete();
     }
 
+    /// The middle of the car's body (its origin is on the road).
+    Engine::Vector3 CarBody() const { return car->transform().Position() + car->transform().Up() * 0.8f; }
+
     GameCamera* rig = nullptr;
     Car* car = nullptr;
     Engine::Camera* view = nullptr;
 };
+
+TEST_P(LevelRigTest, StandingTheCarIsInTheLowerThirdToo) {
+    // The run waits (a frozen game, the car stopped): the camera sits at its shift, no lag.
+    car->state = UnitState::Stunned;
+    Step(60);
+    const Engine::Vector3 seen = view->WorldToViewportPoint(CarBody());
+    EXPECT_GT(seen.y, 0.08f);
+    EXPECT_LT(seen.y, 1.0f / 3.0f);
+    EXPECT_GT(seen.z, 5.0f);
+}
 
 TEST_P(LevelRigTest, DrivingTheCarIsSeenFromBehindAndAboveInTheLowerThirdWithTheRoadAhead) {
     auto* field = dynamic_cast<RoadGameField*>(GameManager::Instance()->CurrentGameField.Get());
@@ -68,7 +81,7 @@ TEST_P(LevelRigTest, DrivingTheCarIsSeenFromBehindAndAboveInTheLowerThirdWithThe
         EXPECT_LT(behind.z, -6.0f);
         EXPECT_GT(behind.y, 4.0f);
         EXPECT_LT(behind.y, 6.0f);
-        const Engine::Vector3 seen = view->WorldToViewportPoint(at);
+        const Engine::Vector3 seen = view->WorldToViewportPoint(CarBody());
         EXPECT_GT(seen.y, 0.08f) << "frame " << frame;
         EXPECT_LT(seen.y, 1.0f / 3.0f) << "frame " << frame;
         // On the outer lanes of a bend the car sits off centre, never at the edge.
@@ -95,7 +108,7 @@ TEST_P(LevelRigTest, TakingOffWidensTheViewAndKeepsTheCarInThePicture) {
     Utilities::EventManager::Instance()->TriggerEvent(Utilities::Constants::ON_PLAYER_JUMP);
     for (int frame = 0; frame < 150; ++frame) {
         Step();
-        const Engine::Vector3 seen = view->WorldToViewportPoint(car->transform().Position());
+        const Engine::Vector3 seen = view->WorldToViewportPoint(CarBody());
         EXPECT_GT(seen.z, 0.0f) << "frame " << frame;
         if (frame < 30) continue;  // turning toward the car
         EXPECT_GT(seen.x, 0.2f) << "frame " << frame;

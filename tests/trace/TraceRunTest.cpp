@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "data/PlayerInfo.h"
+#include "engine/KeyValueStore.h"
+#include "events/Constants.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 #include "trace/TraceFile.h"
@@ -27,6 +30,16 @@ using TraceTest::Json;
 
 class TraceRunTest : public ::testing::Test {
 protected:
+    /// A stored profile that has seen the start tutorial, so the level starts at once.
+    void SetUp() override {
+        StorageData::PlayerInfo info;
+        info.version = StorageData::PlayerInfo::currentVersion;
+        info.tutorialStartTipWasShow = true;
+        auto store = Engine::KeyValueStore::OpenInDirectory(folder / "data");
+        store->SetString(Utilities::Constants::PLAYER_INFO_KEY_PREFIX, info.ToJson());
+        ASSERT_TRUE(store->Flush());
+    }
+
     std::string Game(const std::string& arguments) const {
         return "--headless --data-dir '" + (folder / "data").string() + "' " + arguments;
     }
@@ -130,7 +143,7 @@ TEST_F(TraceRunTest, TheSameSeedAndInputWriteTheSameTrace) {
     std::vector<std::string> traces;
     for (const char* name : {"a.jsonl", "b.jsonl"}) {
         const auto trace = folder / name;
-        std::filesystem::remove_all(folder / "data");
+        SetUp();  // the same stored profile for both
         const auto result = TestSupport::RunGame(
             Game("--scene 1 --frames 400 --seed 11 --input '" + input + "' --events '" + trace.string() + "'"));
         ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -143,14 +156,24 @@ TEST_F(TraceRunTest, TheSameSeedAndInputWriteTheSameTrace) {
 TEST_F(TraceRunTest, SigtermEndsTheRunAfterItsFrameWithACompleteTrace) {
     const auto trace = folder / "stopped.jsonl";
     const std::string data = (folder / "data").string();
+    const std::string input = Script(kCloseStartWindow).string();
     const std::string events = trace.string();
     std::vector<std::string> arguments = {ROADGAME_TEST_BINARY, "--headless", "--scene", "1", "--data-dir",
-                                          data, "--events", events};
+                                          data, "--input", input, "--events", events};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, ROADGAME_TEST_BINARY, nullptr, nullptr, argv.data(), environ), 0);
+    // Whatever fails below, the endless run must not outlive the test.
+    struct Reaper {
+        pid_t& pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reaper{pid};
 
     // Runs without a frame limit: wait until two game seconds are in the file, then stop it.
     bool running = false;
@@ -162,6 +185,7 @@ TEST_F(TraceRunTest, SigtermEndsTheRunAfterItsFrameWithACompleteTrace) {
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    pid = 0;
     ASSERT_TRUE(WIFEXITED(status)) << "killed instead of ending cleanly";
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 
