@@ -232,12 +232,12 @@ def popups_template():
         "activateEventName": "ShowTutorialPopUp", "onCloseEventName": "OnTutorialClose", "ClosingByBackground": True,
     }, (0, 0), [], dim=0.45, panel=False, extra_children=[
         text_object("Hint", "SWIPE TO CHANGE LANES", 92, rect(pos=(0, 500), size=(980, 260)), outline=7, wrap=True),
-        text_object("Merge", "Hit cars of your colour to grow", 54, rect(pos=(0, 330), size=(940, 80)), outline=5),
-        obj("ArrowLeft", [rect(pos=(-330, 130), size=(150, 112)), image("arrow_left", [1, 1, 1, 0.9])]),
-        obj("ArrowRight", [rect(pos=(330, 130), size=(150, 112)), image("arrow", [1, 1, 1, 0.9])]),
-        obj("Hand", [rect(pos=(0, 80), size=(200, 225)), image("hand"), {"type": "SwipeHint", "reach": 200,
+        text_object("Merge", "Hit cars of your colour to grow", 54, rect(pos=(0, 320), size=(940, 80)), outline=5),
+        obj("ArrowLeft", [rect(pos=(-330, 30), size=(150, 112)), image("arrow_left", [1, 1, 1, 0.9])]),
+        obj("ArrowRight", [rect(pos=(330, 30), size=(150, 112)), image("arrow", [1, 1, 1, 0.9])]),
+        obj("Hand", [rect(pos=(0, -10), size=(200, 225)), image("hand"), {"type": "SwipeHint", "reach": 200,
                                                                                "period": 1.6}]),
-        text_object("Tap", "TAP TO START", 72, rect(pos=(0, -760), size=(800, 110)), color=GOLD, outline=6),
+        text_object("Tap", "TAP TO START", 72, rect(pos=(0, 205), size=(800, 110)), color=GOLD, outline=6),
     ])
     first_start = window("StartWindow", "PopUpWindow", {
         "activateEventName": "PausePlay", "onCloseEventName": "GamePauseOff", "freezeGame": True,
