@@ -4,8 +4,9 @@
 // manager's CurrentGameField when it starts, and on its end hands the level's coins to the total
 // and removes the level's field objects. The road field derives from it.
 //
-// Calls into services that join later are marked "Joins with ...": the HUD (UiManager), pop-ups
-// (PopUpManager), level statistics (LevelInfo) and decals.
+// At its start it shows the HUD's panels and pause button; no "Pause" is raised while a pop-up
+// is open. Calls into services that join later are marked "Joins with ...": level statistics
+// (LevelInfo) and decals.
 
 #include <cstdint>
 #include <map>

@@ -450,7 +450,8 @@ void PlayerCar::Update() {
         coinsCache += coinsValue;
         if (GameManager* manager = GameManager::Instance()) manager->SetCoinsCount(manager->CoinsCount() + coinsValue);
 #ifdef PLAYER_HAS_COINS_LABEL
-        if (CoinsLabel* label = coinsLabel.Get()) label->ShowCoins(coinsValue);
+        // Without a label of its own the car uses the HUD's floating one.
+        if (CoinsLabel* label = coinsLabel ? coinsLabel.Get() : CoinsLabel::Instance()) label->ShowCoins(coinsValue);
 #endif
         SendFlyingCoin();
     }
