@@ -299,10 +299,13 @@ void RoadScenery::Rebuild() {
     auto groundAt = [&](float lateral) { return creator ? creator->GroundDrop(lateral) : -0.05f; };
 
     const float length = line.Length();
-    const float step = chunkLength > 0.0f ? chunkLength : 100.0f;
+    // Guard rails against mistyped values: chunks of 10 m at least, at most ten times the props,
+    // posts at least 5 m apart.
+    const float step = chunkLength > 0.0f ? std::max(chunkLength, 10.0f) : 100.0f;
+    const float posts = postSpacing > 0.0f ? std::max(postSpacing, 5.0f) : 0.0f;
     const auto count = std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
     const auto how = line.IsClosed() ? EndOfPathInstruction::Loop : EndOfPathInstruction::Stop;
-    const float amount = std::max(density, 0.0f);
+    const float amount = std::clamp(density, 0.0f, 10.0f);
     const std::vector<Vector2> groundLine = GroundLine(line);
     GameObject* container = GetWorld().CreateGameObject("Scenery", &transform());
     container_ = container;
@@ -331,11 +334,11 @@ void RoadScenery::Rebuild() {
         const float span = chunk.to - chunk.from;
         for (const float side : {-1.0f, 1.0f}) {
             // Posts at a steady spacing, staggered between the sides.
-            if (postSpacing > 0.0f) {
-                const float offset = side > 0 ? postSpacing * 0.5f : 0.0f;
-                for (auto k = static_cast<long>(std::ceil((chunk.from - offset) / postSpacing));
-                     static_cast<float>(k) * postSpacing + offset < chunk.to; ++k) {
-                    place(static_cast<float>(k) * postSpacing + offset, side * (verge + 1.0f),
+            if (posts > 0.0f) {
+                const float offset = side > 0 ? posts * 0.5f : 0.0f;
+                for (auto k = static_cast<long>(std::ceil((chunk.from - offset) / posts));
+                     static_cast<float>(k) * posts + offset < chunk.to; ++k) {
+                    place(static_cast<float>(k) * posts + offset, side * (verge + 1.0f),
                           [&](ModelBuilder& b, ModelBuilder& g, Rng&, const Vector3& p, float) {
                               return Post(b, g, p, -side, desert);
                           });

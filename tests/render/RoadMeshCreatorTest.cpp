@@ -233,6 +233,35 @@ TEST_F(RoadMeshCreatorTest, MissingOrEmptyPathIsReportedOnceAndBuildsNothing) {
     EXPECT_EQ(bare->transform().ChildCount(), 0);
 }
 
+TEST_F(RoadMeshCreatorTest, MistypedSizesBuildABoundedRoad) {
+    struct Case {
+        const char* name;
+        void (*set)(RoadMeshCreator&);
+    };
+    const Case cases[] = {
+        {"hair-thin cross-sections", [](RoadMeshCreator& c) { c.sampleSpacing = 1e-5f; }},
+        {"centimetre chunks", [](RoadMeshCreator& c) { c.chunkLength = 0.01f; }},
+        {"millimetre dashes", [](RoadMeshCreator& c) {
+             c.dashLength = 0.001f;
+             c.gapLength = 0.001f;
+         }},
+        {"five hundred lanes", [](RoadMeshCreator& c) { c.laneCount = 500; }},
+        {"ground to the moon", [](RoadMeshCreator& c) { c.endExtension = 4e8f; }},
+    };
+    RoadMeshCreator* normal = MakeRoad({{0, 0, 0}, {0, 0, 300}});
+    size_t usual = 0;
+    for (const auto& chunk : normal->Chunks()) usual += chunk.mesh->TriangleCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadMeshCreator* road = MakeRoad({{0, 0, 0}, {0, 0, 300}}, false, c.set);
+        size_t triangles = 0;
+        for (const auto& chunk : road->Chunks()) triangles += chunk.mesh->TriangleCount();
+        EXPECT_GT(triangles, 0u);
+        EXPECT_LT(triangles, usual * 12) << "at most about ten times the usual road";
+        EXPECT_LE(road->Chunks().size(), 30u);
+    }
+}
+
 TEST_F(RoadMeshCreatorTest, CopyOfABuiltRoadBuildsItsOwnChunksOnce) {
     RoadMeshCreator* creator = MakeRoad({{0, 0, 0}, {0, 0, 250}});
     ASSERT_EQ(creator->Chunks().size(), 3u);

@@ -294,6 +294,11 @@ TEST_F(CarBodyTest, SpringboardRisesAlongItsLengthWithFlagsAboveAndRefusesBadMea
         }
     }
     EXPECT_EQ(under, 0);
+    // A mistyped length of a thousand kilometres still builds a bounded mesh.
+    board->length = 1e6f;
+    board->Rebuild();
+    ASSERT_NE(board->RampMesh(), nullptr);
+    EXPECT_LT(board->RampMesh()->TriangleCount(), 5000u);
 
     TestSupport::LogCapture log;
     const Engine::Json file = Engine::Json::parse(R"({"objects": [

@@ -168,6 +168,20 @@ TEST_F(RoadSceneryTest, EnvironmentTemplatesThemeTheRoadAndSkyOfARealScene) {
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
+TEST_F(RoadSceneryTest, MistypedAmountsPlaceABoundedNumberOfProps) {
+    MakeRoad({{0, 0, 0}, {0, 0, 300}});
+    const size_t usual = MakeScenery(SceneryTheme::Countryside, 9)->Placements().size();
+    GameObject* object = world.CreateGameObject("Crowded");
+    auto* crowded = object->AddComponent<RoadScenery>();
+    crowded->density = 1e7f;
+    crowded->postSpacing = 1e-4f;
+    crowded->chunkLength = 1e-3f;
+    Step(1);
+    EXPECT_GT(crowded->Placements().size(), usual);
+    EXPECT_LT(crowded->Placements().size(), usual * 40);
+    EXPECT_LE(crowded->Chunks().size(), 30u);
+}
+
 TEST_F(RoadSceneryTest, NoRoadInTheSceneIsOneErrorLine) {
     TestSupport::LogCapture log;
     RoadScenery* scenery = MakeScenery(SceneryTheme::Countryside, 1);
