@@ -107,11 +107,16 @@ void Strip(Mesh& mesh, const SplinePath& path, const std::vector<float>& station
     }
 }
 
-// How sharply the path turns at a distance: radians per metre.
+// How sharply the path turns left or right at a distance (crests and dips do not count):
+// radians per metre.
 float Curvature(const SplinePath& path, float s) {
     const auto how = path.IsClosed() ? EndOfPathInstruction::Loop : EndOfPathInstruction::Stop;
-    const Vector3 a = path.DirectionAtDistance(s - kCurvatureSpan, how);
-    const Vector3 b = path.DirectionAtDistance(s + kCurvatureSpan, how);
+    auto flat = [](Vector3 d) {
+        d.y = 0.0f;
+        return glm::dot(d, d) > 1e-8f ? Normalized(d) : Forward();
+    };
+    const Vector3 a = flat(path.DirectionAtDistance(s - kCurvatureSpan, how));
+    const Vector3 b = flat(path.DirectionAtDistance(s + kCurvatureSpan, how));
     const float cosine = std::clamp(glm::dot(a, b), -1.0f, 1.0f);
     return std::acos(cosine) / (2.0f * kCurvatureSpan);
 }

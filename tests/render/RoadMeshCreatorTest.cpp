@@ -210,6 +210,17 @@ TEST_F(RoadMeshCreatorTest, KerbsLineTheBendsOnlyAndGroundReachesFarAndPastTheEn
     EXPECT_NEAR(groundAfter, length + creator->endExtension, 1e-3f);
     EXPECT_LT(creator->GroundDrop(creator->groundReach), creator->GroundDrop(creator->VergeEdge() + 1.0f))
         << "the ground falls away from the road";
+
+    // A straight road over a hill: the crest is no bend, and the surface follows the rise.
+    RoadMeshCreator* hill = MakeRoad({{200, 0, 0}, {200, 0, 100}, {200, 20, 180}, {200, 0, 260}, {200, 0, 400}});
+    int kerbs = 0;
+    float highest = 0.0f;
+    for (const Placed& v : Vertices(*hill)) {
+        kerbs += v.color == hill->kerbColor || v.color == hill->kerbAltColor;
+        if (v.color == hill->asphaltColor) highest = std::max(highest, v.world.y);
+    }
+    EXPECT_EQ(kerbs, 0);
+    EXPECT_NEAR(highest, 20.0f, 0.5f);
 }
 
 TEST_F(RoadMeshCreatorTest, MissingOrEmptyPathIsReportedOnceAndBuildsNothing) {
