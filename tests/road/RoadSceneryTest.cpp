@@ -64,11 +64,14 @@ TEST_F(RoadSceneryTest, NothingStandsOnTheRoadOrItsVergeInEitherTheme) {
         RoadScenery* scenery = MakeScenery(theme, 3);
         ASSERT_GT(scenery->Placements().size(), 50u);
         EXPECT_GE(scenery->KeepClear(), road->VergeEdge());
-        int onRoad = 0;
+        int onRoad = 0, besideVerge = 0;
         for (const RoadScenery::Placement& p : scenery->Placements()) {
-            if (DistanceToRoad(path, p.position) < road->VergeEdge() + p.radius - 0.05f) ++onRoad;
+            const float distance = DistanceToRoad(path, p.position);
+            if (distance < road->VergeEdge() + p.radius - 0.05f) ++onRoad;
+            if (distance < scenery->KeepClear()) ++besideVerge;
         }
         EXPECT_EQ(onRoad, 0);
+        EXPECT_GT(besideVerge, 10) << "posts line the road right beside the verge";
         // Every vertex below head height, too (lamp arms reach out higher up).
         int touching = 0;
         for (const RoadScenery::Chunk& chunk : scenery->Chunks()) {
