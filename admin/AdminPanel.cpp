@@ -19,6 +19,7 @@
 #include "engine/render/RenderSystem.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
+#include "road/RoadGameField.h"
 
 using Core::Loggers::Debug;
 
@@ -188,11 +189,16 @@ AdminSlider* AdminPanel::SetSlider(const std::string& label, std::function<void(
         slider->SetText(ColoredLV(label, FormatFixed(value, format), sufixString));
         if (action) action(value);
         const AdminPanel* panel = owner.Get();
-        if (!panel || !panel->restoring_) Engine::PlayerPrefs::SetFloat(label, value);
+        if (!panel || !panel->suppressStore_) Engine::PlayerPrefs::SetFloat(label, value);
     });
-    control->slider->SetMinValue(min);
-    control->slider->SetMaxValue(max);
-    control->slider->SetValue(defaultValue);
+    {
+        // The start value reaches the game but is not stored: only a person's change is, so a
+        // later change of an authored default is not shadowed by a copy of the old one.
+        const SuppressStore quiet(panel);
+        control->slider->SetMinValue(min);
+        control->slider->SetMaxValue(max);
+        control->slider->SetValue(defaultValue);
+    }
     control->SetText(label + ": " + FormatFixed(defaultValue, format) + sufixString);
     panel->restoreDefaults_.push_back([self, authoredDefault] {
         if (AdminSlider* slider = self.Get()) slider->slider->SetValue(authoredDefault);
@@ -227,11 +233,14 @@ AdminSlider* AdminPanel::SetIntSlider(const std::string& label, std::function<vo
         const int value = show();
         if (action) action(value);
         const AdminPanel* panel = owner.Get();
-        if (!panel || !panel->restoring_) Engine::PlayerPrefs::SetInt(label, value);
+        if (!panel || !panel->suppressStore_) Engine::PlayerPrefs::SetInt(label, value);
     });
-    control->slider->SetMinValue(min);
-    control->slider->SetMaxValue(max - 1.0f);
-    control->slider->SetValue(static_cast<float>(defaultValue));
+    {
+        const SuppressStore quiet(panel);
+        control->slider->SetMinValue(min);
+        control->slider->SetMaxValue(max - 1.0f);
+        control->slider->SetValue(static_cast<float>(defaultValue));
+    }
     show();
     panel->restoreDefaults_.push_back([self, authoredDefault] {
         if (AdminSlider* slider = self.Get()) slider->slider->SetValue(static_cast<float>(authoredDefault));
@@ -259,10 +268,13 @@ AdminCheckBox* AdminPanel::SetCheckBox(const std::string& label, std::function<v
     control->toggle->onValueChanged.AddListener([owner, label, action, eventName](bool on) {
         if (action) action(on);
         const AdminPanel* panel = owner.Get();
-        if (!panel || !panel->restoring_) Engine::PlayerPrefs::SetInt(label, on ? 1 : 0);
+        if (!panel || !panel->suppressStore_) Engine::PlayerPrefs::SetInt(label, on ? 1 : 0);
         Raise(eventName, {on});
     });
-    control->toggle->SetIsOn(initValue);
+    {
+        const SuppressStore quiet(panel);
+        control->toggle->SetIsOn(initValue);
+    }
     Raise(eventName, {initValue});
     Engine::Ref<AdminCheckBox> self(control);
     panel->restoreDefaults_.push_back([self, authoredDefault] {
@@ -334,6 +346,7 @@ void AdminPanel::Update() {
     fpsFrames_ = 0;
     fpsElapsed_ = 0.0f;
     updateFpsLabels();
+    UpdateUnitsCountLabel();
 }
 
 void AdminPanel::OnDestroy() {
@@ -408,6 +421,25 @@ bool AdminPanel::Init() {
         },
         roadDefault, 100.0f, 2000.0f, 1.0f, "F00", true, "m");
 
+    // The traffic spacing goes into the field and into its level record, so that the value also
+    // holds when the field sets its run up after the panel started; it starts from the record,
+    // which is what the field's run uses.
+    auto* roadField = dynamic_cast<RoadGameField*>(GameField::Instance());
+    Engine::Ref<RoadGameField> field(roadField);
+    SetSlider(
+        "CarEveryMeter",
+        [field](float value) {
+            RoadGameField* road = field.Get();
+            if (!road) return;
+            road->spawnBotsCarsEvery = value;
+            StorageData::LevelsSettings* settings = GameManager::MutableLevelsSettings();
+            const auto index = static_cast<size_t>(road->currentLevelIndex);
+            if (settings && road->currentLevelIndex >= 0 && index < settings->levels.size()) {
+                settings->levels[index].spawnCarByEveryMeters = value;
+            }
+        },
+        roadField ? roadField->LevelRecord().spawnCarByEveryMeters : 30.0f, 1.0f, 50.0f, 1.0f, "F01", true);
+
     GameManager* manager = GameManager::Instance();
     SetCheckBox(
         "CanChangeSpeed",
@@ -470,9 +502,10 @@ void AdminPanel::ClearSaves() {
         gm->coinsCount = InternalMember::playerInfo ? InternalMember::playerInfo->coinsCount : 0;
         gm->SetCoinsCount(gm->coinsCount);
     }
-    restoring_ = true;
-    for (const auto& restore : restoreDefaults_) restore();
-    restoring_ = false;
+    {
+        const SuppressStore quiet(this);
+        for (const auto& restore : restoreDefaults_) restore();
+    }
     Engine::Log::Debug("AdminPanel [ClearSaves] the store, the profile and the panel's values are back to their defaults");
 }
 
@@ -549,7 +582,10 @@ Engine::Color AdminPanel::getColorByFpsValue(float fpsValue) {
 
 void AdminPanel::UpdateUnitsCountLabel() {
     if (!unitsCountOnLevel) return;
-    unitsCountOnLevel->SetText("Units Count : 0");
+    const auto* road = dynamic_cast<const RoadGameField*>(GameField::Instance());
+    // The field's units are its traffic cars and the player's car; the player is not counted.
+    const int others = road && GameField::gameFieldAlive ? road->ActiveTrafficCount() : 0;
+    unitsCountOnLevel->SetText("Units Count : " + std::to_string(others));
 }
 
 void AdminPanel::updateLabelInQualityLevelSlider() {

@@ -157,8 +157,16 @@ private:
     Engine::Color backgroundColor_ = Engine::Color::Black();
     /// Puts every control back to its default value without storing it (after "ClearSaves").
     std::vector<std::function<void()>> restoreDefaults_;
-    /// Set while defaults are restored: handlers apply values but store nothing.
-    bool restoring_ = false;
+    /// Set while start values and restored defaults are applied: handlers apply values but store
+    /// nothing (nested, hence a count).
+    int suppressStore_ = 0;
+    struct SuppressStore {
+        explicit SuppressStore(AdminPanel* panel) : panel_(panel) { if (panel_) ++panel_->suppressStore_; }
+        ~SuppressStore() { if (panel_) --panel_->suppressStore_; }
+        SuppressStore(const SuppressStore&) = delete;
+        SuppressStore& operator=(const SuppressStore&) = delete;
+        AdminPanel* panel_;
+    };
     int fpsFrames_ = 0;
     float fpsElapsed_ = 0.0f;
 };

@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "trace/RunTrace.h"
+#include "ui/UiAtlas.h"
 #include "utils/TimeUtils.h"
 
 namespace {
@@ -113,6 +114,10 @@ int main(int argc, char** argv) {
     } else {
         Engine::Log::Warning("neither XDG_DATA_HOME nor HOME is set: nothing is saved; pass --data-dir DIR");
     }
+    // One line when the folder can't be used; then nothing tries to write there.
+    if (!options.dataDirectory.empty() && !Engine::PrepareDataDirectory(options.dataDirectory)) {
+        options.dataDirectory.clear();
+    }
     // Analytics reports are appended beside the store; without a data directory they are dropped.
     Engine::AnalyticsLog::Configure(options.dataDirectory);
     options.inputScript = inputScript;
@@ -134,6 +139,8 @@ int main(int argc, char** argv) {
                                          const auto* render = world.GetSystem<Engine::RenderSystem>();
                                          return render && render->targetFrameRate > 0 ? render->targetFrameRate : 60;
                                      });
+    // The interface's sprites exist before the first scene's images look for them.
+    UiAtlas::Load(*root);
     // The trace joins before the first scene loads so it sees that scene's first events.
     RunTrace* trace = nullptr;
     if (!eventsFile.empty()) {

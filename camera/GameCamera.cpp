@@ -13,15 +13,25 @@
 #include "events/EventManager.h"
 #include "events/GameEventHandler.h"
 #include "loggers/Debug.h"
+#include "road/Car.h"
 
 ENGINE_REGISTER_COMPONENT(GameCamera);
 
 namespace {
 
-// The player's car as the camera sees it: the scene object tagged "Player".
-Engine::GameObject* PlayerCar() {
-    Engine::World* world = Engine::World::Current();
-    return world ? world->FindWithTag("Player") : nullptr;
+Car* PlayerCar() {
+    const GameManager* manager = GameManager::Instance();
+    return manager ? manager->Player() : nullptr;
+}
+
+// An authored node, else the car's anchor, else the car itself.
+Engine::Transform* NodeOr(const Engine::Ref<Engine::GameObject>& authored,
+                          const Engine::Ref<Engine::GameObject> Car::*anchor) {
+    if (authored) return &authored->transform();
+    Car* car = PlayerCar();
+    if (!car) return nullptr;
+    const Engine::Ref<Engine::GameObject>& node = car->*anchor;
+    return node ? &node->transform() : &car->transform();
 }
 
 }  // namespace
@@ -117,22 +127,14 @@ void GameCamera::OnGameFieldStart(Utilities::GameEvent&) {
     if (field) field->InitCameraByGameFieldType(camera ? camera->gameObject() : gameObject());
 }
 
-Engine::Transform* GameCamera::ChaseTarget() const {
-    if (targetTransform) return &targetTransform->transform();
-    Engine::GameObject* player = PlayerCar();
-    return player ? &player->transform() : nullptr;
-}
+Engine::Transform* GameCamera::ChaseTarget() const { return NodeOr(targetTransform, &Car::cameraTarget); }
 
-Engine::Transform* GameCamera::LookTarget() const {
-    if (lookTargetTransform) return &lookTargetTransform->transform();
-    Engine::GameObject* player = PlayerCar();
-    return player ? &player->transform() : nullptr;
-}
+Engine::Transform* GameCamera::LookTarget() const { return NodeOr(lookTargetTransform, &Car::cameraLookTarget); }
 
 void GameCamera::FixedUpdate() {
     switch (state) {
         case CameraState::LookOnLeader: {
-            Engine::GameObject* player = PlayerCar();
+            Car* player = PlayerCar();
             if (!player) return;
             transform().SetPosition(player->transform().Position() + shiftPos);
             return;

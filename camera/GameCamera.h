@@ -6,8 +6,9 @@
 // CameraSettings and the zoom values. On "OnGameFieldStart" the rig jumps to a scene object
 // tagged "CameraWayPoint" when there is one.
 //
-// Without authored target nodes the rig follows the player car's cameraTarget and looks at its
-// cameraLookTarget (the car itself when it has none). Main thread only.
+// Without authored target nodes the rig follows the game manager's player car: it chases the
+// car's cameraTarget and looks at its cameraLookTarget (the car itself for a missing anchor).
+// Main thread only.
 
 #include "camera/CameraSettings.h"
 #include "camera/CameraState.h"

@@ -17,6 +17,7 @@
 #include "services/PoolManager.h"
 #include "services/PublisherAnalytics.h"
 #include "services/Sound.h"
+#include "services/SoundPolicy.h"
 #include "services/Sounds.h"
 #include "ui/Timer.h"
 #include "ui/UiManager.h"
@@ -44,6 +45,10 @@ std::shared_ptr<StorageData::LevelsSettings> GameManager::levelsSettings_;
 std::shared_ptr<const Sounds> GameManager::sounds_;
 
 namespace {
+
+// The sound services ask the game through SoundPolicy; the game answers from the profile and the
+// current field.
+[[maybe_unused]] const bool soundPolicyFilled = (SoundPolicy::Fill({&GameManager::CanPlaySound, &GameManager::Sounds}), true);
 
 GameField* CurrentField() {
     GameManager* manager = GameManager::Instance();
@@ -226,11 +231,22 @@ void GameManager::OnReplayButtonClick(GameEvent&) {
     RestartGame();
 }
 
+int GameManager::NextLevelBuildIndex(const Engine::SceneManager& scenes, int buildIndex) {
+    const auto& order = scenes.BuildOrder();
+    const int count = static_cast<int>(order.size());
+    for (int i = buildIndex + 1; i < count; ++i) {
+        if (i >= 1 && order[i].level) return i;
+    }
+    // The boot scene (index 0) is never played again: after the last level comes the first.
+    for (int i = 1; i < count; ++i) {
+        if (order[i].level) return i;
+    }
+    return 1;
+}
+
 void GameManager::OnPlayNextLevelButtonClick(GameEvent&) {
     Engine::SceneManager& scenes = GetWorld().Scenes();
-    const int next = scenes.ActiveSceneBuildIndex() + 1;
-    // The boot scene (index 0) is never played again: after the last level comes the first.
-    scenes.LoadScene(next < scenes.SceneCountInBuildSettings() ? next : 1);
+    scenes.LoadScene(NextLevelBuildIndex(scenes, scenes.ActiveSceneBuildIndex()));
 }
 
 void GameManager::OnVolumeButtonClick(GameEvent&) {

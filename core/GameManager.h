@@ -26,6 +26,9 @@
 class Car;
 class GameField;
 class Sounds;
+namespace Engine {
+class SceneManager;
+}
 
 class GameManager : public Engine::Component {
 public:
@@ -159,6 +162,10 @@ public:
     void OnJoysticDrag(const Engine::Vector2& direction);
     /// Marks the current field as finished by cheat.
     void CheatNextLevel();
+    /// Build index of the level after `buildIndex`: the next scene of the level sequence, wrapping
+    /// to the first level after index 0 (the boot scene) past the last one; scenes outside the
+    /// sequence (sandboxes) are skipped. 1 when the build order has no level at all.
+    static int NextLevelBuildIndex(const Engine::SceneManager& scenes, int buildIndex);
     void CheatCoins(int32_t val) { SetCoinsCount(CoinsCount() + val); }
     void ShowHidePoliceMark(bool show);
     /// Places the police marker `diff` units right of the player marker.

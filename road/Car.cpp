@@ -19,11 +19,13 @@
 #include "road/CarFlyController.h"
 #include "road/ObserverTrigger.h"
 #include "road/RoadGameField.h"
+#include "road/PlayerCar.h"
 #include "road/Roadway.h"
+#include "road/Speedometer.h"
+#include "road/TrollFace.h"
 #include "services/HapticFeedback.h"
 #include "ui/InfoLabel.h"
 #include "ui/UiManager.h"
-#include "road/TrollFace.h"
 
 ENGINE_REGISTER_COMPONENT(Car);
 
@@ -106,7 +108,7 @@ void Car::SetSpeedMove(float value) {
     speedMove = value;
     bitSpeedMove = Engine::Time::FixedDeltaTime() * value;
     if (IsPlayerCar()) {
-        // Joins with the speedometer: Speedometer::Instance()->SetSpeed(value) once it exists.
+        if (Speedometer* speedometer = Speedometer::Instance()) speedometer->SetSpeed(value);
         Raise("OnPlayerChangeSpeed", {value});
     }
 }
@@ -388,7 +390,8 @@ void Car::UpdateTrollFaceDefaultView() {
     const float now = Engine::Time::GameTime();
     if (!FaceShowsNothing() || now < nextTimeShowDefaultFace) return;
     Car* playerCar = PlayerCarOrNull();
-    const bool playerShamed = playerCar && playerCar->ShameTimeLeft() > 0.0f;
+    const auto* shamed = dynamic_cast<const PlayerCar*>(playerCar);
+    const bool playerShamed = shamed && shamed->shameTimeOut > 0.0f;
     if (playerShamed && playerCar && FlatDistanceSquared(playerCar->transform().Position(), transform().Position()) < 144.0f) {
         ShowFace(Engine::Random::Range(0, 2) == 0 ? TrollEmotion::Shy : TrollEmotion::HeavySmile, 2, 2.0f);
     } else if (!defaultEmotions.empty()) {
@@ -473,7 +476,9 @@ bool Car::CrashWith(Car& car, const Engine::Collision&) {
             if (currentMergeIndex >= 1) {
                 currentMergeIndex -= 1;
                 OnCurrentMergeIndexChange(currentMergeIndex);
-                // Joins with the speedometer: SetCarMerge(currentMergeIndex, (*merges)[CarIndex].mergeForNextLevel).
+                if (Speedometer* speedometer = Speedometer::Instance()) {
+                    speedometer->SetCarMerge(currentMergeIndex, (*merges)[static_cast<size_t>(CarIndex)].mergeForNextLevel);
+                }
             } else {
                 CarIndex -= 1;
                 SetCurrentMergeIndex((*merges)[static_cast<size_t>(CarIndex)].mergeForNextLevel - 1);
@@ -492,7 +497,7 @@ bool Car::CrashWith(Car& car, const Engine::Collision&) {
         } else {
             heals = std::max(0.0f, heals - otherMass() / 80.0f);
         }
-        // Joins with the speedometer: Speedometer::Instance()->SetLife(heals).
+        if (Speedometer* speedometer = Speedometer::Instance()) speedometer->SetLife(heals);
         if (heals > 0.1f) {
             nominalSpeed = nativeSpeed + (manager ? manager->speedUpEveryLevel : 2.0f) * static_cast<float>(CarIndex);
             if (speedMove > nominalSpeed) SetSpeedMove(nominalSpeed);
@@ -534,7 +539,7 @@ void Car::SetOutOfRoad(bool isWin) {
         SetActiveCrashObjects(true);
         ShowFace(TrollEmotion::Sad, 80, 2.0f);
         Raise(Constants::CAR_OUT_OF_ROAD, {this});
-        if (Car* playerCar = PlayerCarOrNull()) playerCar->PlayCrashSound(*this);
+        if (auto* playerCar = dynamic_cast<PlayerCar*>(PlayerCarOrNull())) playerCar->PlayCrashSound(&transform());
     }
     EnableCheckersAndObserver(false);
     SetLayerRecursive(LAYER_OFF_ROAD);
@@ -594,7 +599,7 @@ void Car::OnWinEndFly() {
     if (soundCounter >= maxSoundCounter) {
         if (Engine::Collider* trigger = activateTrigger.Get()) trigger->SetEnabled(false);
     } else {
-        if (Car* playerCar = PlayerCarOrNull()) playerCar->PlayCrashSound(*this);
+        if (auto* playerCar = dynamic_cast<PlayerCar*>(PlayerCarOrNull())) playerCar->PlayCrashSound(&transform());
         ++soundCounter;
     }
 }

@@ -158,6 +158,9 @@ void RoadGameField::ReInit() {
     }
 
     const StorageData::LevelSettings& record = LevelRecord();
+    // The level record of this run is the current one: the level timer and the per-level music
+    // look it up there.
+    InternalMember::SetCurrentLevel(record);
     needPassDist = record.maxDistance;
     spawnBotsCarsEvery = record.spawnCarByEveryMeters;
 

@@ -14,6 +14,8 @@
 #include "engine/Reflection.h"
 #include "engine/World.h"
 #include "events/EventManager.h"
+#include "road/Car.h"
+#include "road/RoadGameField.h"
 #include "services/TypeName.h"
 
 volatile std::sig_atomic_t RunTrace::caughtSignal_ = 0;
@@ -144,8 +146,10 @@ void RunTrace::WriteArg(const Utilities::GameEventArg& arg) {
 
 void RunTrace::WriteRecord(const Utilities::GameEventArg::RecordBox& record) {
     line_.BeginObject();
+    // The type's own name, as the system's records are known ("LevelResultDataContainer").
     const std::string type = record.type ? TypeName(std::type_index(*record.type)) : std::string("record");
-    line_.Key("record").String(type);
+    const size_t colon = type.rfind("::");
+    line_.Key("record").String(colon == std::string::npos ? std::string_view(type) : std::string_view(type).substr(colon + 2));
     if (record.reflect) {
         std::vector<const Engine::GameObject*> objects;
         Engine::WriteContext context;
@@ -167,18 +171,48 @@ void RunTrace::WriteState(std::string_view cause) {
     if (!file_) return;
     BeginLine("state");
     line_.Key("cause").String(cause);
-    line_.Key("player").Null();
     const GameManager* manager = GameManager::Instance();
+    const Car* car = manager ? manager->Player() : nullptr;
+    line_.Key("player");
+    if (car) {
+        line_.BeginObject();
+        line_.Key("object").String(car->gameObject()->Name());
+        line_.Key("distance").Float(car->distanceOnRoad);
+        line_.Key("lane").Int(car->currentRoadLine);
+        line_.Key("offset").Float(car->rightShift);
+        line_.Key("speed").Float(car->speedMove);
+        line_.Key("state").String(Engine::EnumToString(car->state));
+        line_.Key("carLevel").Int(car->CarIndex);
+        line_.Key("mergeIndex").Int(car->currentMergeIndex);
+        line_.Key("booster").String(Engine::EnumToString(car->activeBooster));
+        line_.EndObject();
+    } else {
+        line_.Null();
+    }
     line_.Key("gameState");
     if (manager) line_.String(Engine::EnumToString(manager->GameState));
     else line_.Null();
-    line_.Key("traffic").Int(0);
+    const auto* field = manager ? dynamic_cast<const RoadGameField*>(manager->CurrentGameField.Get()) : nullptr;
+    line_.Key("traffic").Int(field ? field->ActiveTrafficCount() : 0);
     EmitLine();
 }
 
 void RunTrace::OnFrameEnd(Engine::World& world) {
     if (!file_) return;
     const double now = world.Time().time;
+    // A lane change shows in the frame the car takes its new lane; a new car (a reloaded scene)
+    // only sets the baseline.
+    const GameManager* manager = GameManager::Instance();
+    const Car* car = manager ? manager->Player() : nullptr;
+    bool laneChanged = false;
+    if (car != lastPlayer_.Get()) {
+        lastPlayer_ = const_cast<Car*>(car);
+        lastLane_ = car ? car->currentRoadLine : -1;
+    } else if (car && car->currentRoadLine != lastLane_) {
+        lastLane_ = car->currentRoadLine;
+        laneChanged = true;
+    }
+    if (laneChanged) WriteState("lane");
     if (now >= nextStateTime_) {
         WriteState("second");
         nextStateTime_ = std::floor(now) + 1.0;

@@ -3,12 +3,15 @@
 #include <string>
 
 #include "engine/ComponentRegistry.h"
+#include "engine/MethodRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "events/Constants.h"
+#include "ui/UiManager.h"
 #include "utils/Utils.h"
 
 ENGINE_REGISTER_COMPONENT(LevelResultPopUp);
+ENGINE_REGISTER_METHOD(LevelResultPopUp, ShowWithCoins);
 
 LevelResultDataContainer LevelResultDataContainer::Won(int32_t coins) {
     LevelResultDataContainer container;
@@ -38,6 +41,11 @@ void LevelResultPopUp::Show(Utilities::GameEvent& event) {
     Show(container);
 }
 
+void LevelResultPopUp::ShowWithCoins(int coins) {
+    Show(activateEventName == Utilities::Constants::WIN_LEVEL ? LevelResultDataContainer::Won(coins)
+                                                               : LevelResultDataContainer::Lost(coins));
+}
+
 void LevelResultPopUp::Show(const LevelResultDataContainer& container) {
     shown_ = container;
     if (container.isWin) {
@@ -46,10 +54,6 @@ void LevelResultPopUp::Show(const LevelResultDataContainer& container) {
             coins = VarnelUtilities::Utils::PaintString(BlueColor, std::to_string(container.collectedCoins - container.perfectGameCoins)) +
                     VarnelUtilities::Utils::PaintString(MagentaColor, "+" + std::to_string(container.perfectGameCoins)) +
                     " <sprite name=\"money\"> ";
-        }
-        if (AnimatedDigitsLabel* counted = coinsCounter.Get()) {
-            counted->SetCurrentVal(0);
-            counted->SetValue(container.collectedCoins, -1.0f);
         }
         if (AnimatedDigitsLabel* digits = coinsCount.Get()) {
             if (Engine::Label* text = digits->Label()) text->SetText(coins);
@@ -63,7 +67,20 @@ void LevelResultPopUp::Show(const LevelResultDataContainer& container) {
         if (Engine::GameObject* mark = newBonusLevelOpenMark.Get()) mark->SetActive(container.newBonusLevelOpen);
     }
     if (Engine::Label* target = targetItemsCount.Get()) target->SetText(std::to_string(container.targetItemsCount));
+    if (Engine::Label* flight = flightLabel.Get()) {
+        const UiManager* hud = UiManager::Existing();
+        std::string text = hud && hud->flyDist ? hud->flyDist->Text() : std::string();
+        for (char& c : text) {
+            if (c == '\n') c = ' ';
+        }
+        flight->SetText(text);
+    }
     PopUpWindow::Show();
+    // Counted once the window is active, so the count runs instead of jumping.
+    if (AnimatedDigitsLabel* counted = coinsCounter.Get()) {
+        counted->SetValueImmediately(0);
+        counted->SetValue(container.collectedCoins, -1.0f);
+    }
 }
 
 void LevelResultPopUp::Reflect(Engine::FieldVisitor& v) {
@@ -74,6 +91,7 @@ void LevelResultPopUp::Reflect(Engine::FieldVisitor& v) {
     v("coinsCount", coinsCount);
     v("fruitsCount", fruitsCount);
     v("coinsCounter", coinsCounter);
+    v("flightLabel", flightLabel);
     v("targetItemsCount", targetItemsCount);
     v("nextButton", nextButton);
     v("newBonusLevelOpenMark", newBonusLevelOpenMark);

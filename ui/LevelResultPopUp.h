@@ -2,7 +2,8 @@
 // The win/lose panel: fills itself from the LevelResultDataContainer that comes as the first
 // payload object of its opening event, then opens. A won run shows its coins (counted up),
 // fruits, the next button when the next level is open and the bonus mark; a lost run leaves the
-// coin and fruit texts as they are. The target count is written either way.
+// coin and fruit texts as they are. The target count, the coin counter and the flight distance
+// are written either way.
 
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -19,8 +20,10 @@ public:
     /// Coins and fruits of a won run; their label text is written directly.
     Engine::Ref<AnimatedDigitsLabel> coinsCount;
     Engine::Ref<AnimatedDigitsLabel> fruitsCount;
-    /// Counts the won run's coins up from 0 on this label instead of writing them at once (optional).
+    /// Counts the run's coins up from 0, on a win and on a loss (optional).
     Engine::Ref<AnimatedDigitsLabel> coinsCounter;
+    /// Shows the HUD's flight label on one line when the panel opens (optional).
+    Engine::Ref<Engine::Label> flightLabel;
     Engine::Ref<Engine::Label> targetItemsCount;
     Engine::Ref<ButtonUIElement> nextButton;
     Engine::Ref<Engine::GameObject> newBonusLevelOpenMark;
@@ -30,6 +33,9 @@ public:
 
     /// Fills the panel from a container and opens it.
     void Show(const LevelResultDataContainer& container);
+    /// Opens the panel for a run with `coins`, won when its opening event is "WinLevel" (authored
+    /// callbacks: admin and preview scenes).
+    void ShowWithCoins(int coins);
     using PopUpWindow::Show;
     void Show(Utilities::GameEvent& event) override;
 

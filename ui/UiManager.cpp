@@ -1,11 +1,13 @@
 #include "ui/UiManager.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/GameManager.h"
 #include "data/InternalMember.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/MethodRegistry.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
@@ -141,7 +143,18 @@ void UiManager::SetLockSprite(Engine::Image* image) {
 
 void UiManager::Awake() {
     if (Hud* panels = hud.Get()) {
-        if (Engine::RectTransform* top = panels->top.Get()) top->anchoredPosition.y -= safeAreaTopInset;
+        // The edge panels move inside the screen's safe area (notches, rounded corners).
+        const Engine::Rect safe = Engine::Screen::SafeArea();
+        const float screenHeight = static_cast<float>(Engine::Screen::Height());
+        float unitsPerPixel = 1.0f;
+        if (const Engine::RectTransform* root = gameObject()->GetComponent<Engine::RectTransform>()) {
+            const Engine::UiRect pixels = root->ScreenRect();
+            if (pixels.height > 0.0f) unitsPerPixel = root->Size().y / pixels.height;
+        }
+        const float topInset = std::max(0.0f, screenHeight - safe.YMax()) * unitsPerPixel;
+        const float bottomInset = std::max(0.0f, safe.y) * unitsPerPixel;
+        if (Engine::RectTransform* top = panels->top.Get()) top->anchoredPosition.y -= topInset + safeAreaTopInset;
+        if (Engine::RectTransform* bottom = panels->bottom.Get()) bottom->anchoredPosition.y += bottomInset;
     }
     StoreInstance(this);
     if (const ::Sounds* catalogue = GameManager::Sounds()) uiSound = catalogue->GetSoundByOrName(PlayOn::UiSound, "UiSound");

@@ -49,8 +49,7 @@ public:
     /// Progress-bar markers handed to the game manager when it has none.
     Engine::Ref<Engine::GameObject> playerMark;
     Engine::Ref<Engine::GameObject> policeMark;
-    /// The top panel moves down by the screen's safe-area inset (pixels; a setting for desktop
-    /// and tests; phones report their own).
+    /// Extra inset of the top panel, canvas units, on top of the screen's own safe area.
     float safeAreaTopInset = 0.0f;
 
     /// The manager of the scene when one exists; never creates one (scenes without a HUD).

@@ -129,6 +129,16 @@ TEST_F(AdminPanelTest, StoredValuesAreAppliedAtStart) {
     EXPECT_TRUE(Control<AdminCheckBox>(panel, "ImmortalyBooster")->toggle->IsOn());
 }
 
+TEST_F(AdminPanelTest, StartValuesReachTheGameButOnlyChangesAreStored) {
+    AdminPanel* panel = MakePanel();
+    EXPECT_FLOAT_EQ(panel->myBackGround->color.a, 0.8f);
+    for (const char* key : {"Transp", "Quality", "Frame rate", "RoadDist", "CarEveryMeter", "CanFlyRotate"}) {
+        EXPECT_FALSE(Engine::PlayerPrefs::HasKey(key)) << key;
+    }
+    Control<AdminSlider>(panel, "Frame rate")->slider->SetValue(90.0f);
+    EXPECT_FLOAT_EQ(Engine::PlayerPrefs::GetFloat("Frame rate"), 90.0f);
+}
+
 TEST_F(AdminPanelTest, BadStoredValuesFallBackOrClampWithOneLine) {
     TestSupport::LogCapture log;
     Engine::PlayerPrefs::SetString("Frame rate", "fast");

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "core/SpineFixture.h"
 #include "events/EventManager.h"
+#include "road/Car.h"
 
 namespace CameraTest {
 
@@ -27,8 +28,12 @@ protected:
         SpineFixture::SetUp();
         GameCamera::Delete();
         BuildLevel();
+        // The player's car stands still unless a test moves it: its Car stays disabled.
         car = world.CreateGameObject("PlayerCar");
-        car->SetTag("Player");
+        car->SetActive(false);
+        car->AddComponent<Car>()->SetEnabled(false);
+        car->SetActive(true);
+        manager->player = car;
         rig = world.CreateGameObject("CameraRig");
         rig->AddComponent<Engine::Camera>();
         camera = rig->AddComponent<GameCamera>();

@@ -134,13 +134,27 @@ TEST_F(GameCameraTest, SwitchingIntoTheSmoothModeGlidesFromWhereTheSmoothedPoint
     EXPECT_GT(RigPosition().z, 45.5f);
 }
 
-TEST_F(GameCameraTest, WithoutAuthoredTargetsTheSmoothModeChasesAndLooksAtThePlayerCar) {
+TEST_F(GameCameraTest, WithoutAuthoredTargetsTheSmoothModeUsesThePlayerCarsAnchors) {
     Step();
     camera->state = CameraState::FlyFolowTarget;
     car->transform().SetPosition({10, 0, 0});
+    // A car without anchors: chased and looked at itself.
     camera->FixedUpdate();
     ExpectNear(camera->nativePos, {0.2f, 0, 0});
     ExpectNear(rig->transform().Forward(), Engine::Normalized(Vector3(10, 0, 0) - RigPosition()));
+    // With anchors: the chase point and the look point are the car's nodes, wherever the car
+    // moves them (the winning jump puts cameraTarget ahead and to the side).
+    Car* player = car->GetComponent<Car>();
+    Engine::GameObject* anchor = world.CreateGameObject("CameraTarget", &car->transform());
+    Engine::GameObject* look = world.CreateGameObject("CameraLookTarget", &car->transform());
+    player->cameraTarget = anchor;
+    player->cameraLookTarget = look;
+    look->transform().SetLocalPosition({0, 1, 30});
+    anchor->transform().SetLocalPosition({12, 0, 25});
+    const Vector3 before = camera->nativePos;
+    camera->FixedUpdate();
+    ExpectNear(camera->nativePos, before + (Vector3(22, 0, 25) - before) * 0.02f);
+    ExpectNear(rig->transform().Forward(), Engine::Normalized(Vector3(10, 1, 30) - RigPosition()));
 }
 
 TEST_F(GameCameraTest, OtherStatesAndAMissingPlayerLeaveTheCameraWhereItIs) {
@@ -151,7 +165,7 @@ TEST_F(GameCameraTest, OtherStatesAndAMissingPlayerLeaveTheCameraWhereItIs) {
         StepSeconds(0.1f);
         ExpectNear(RigPosition(), {1, 2, 3});
     }
-    car->SetTag("Untagged");
+    manager->player = nullptr;
     for (CameraState state : {CameraState::LookOnLeader, CameraState::FlyFolowTarget}) {
         camera->state = state;
         StepSeconds(0.1f);

@@ -20,8 +20,8 @@ namespace {
 const std::string& DEFAULT_TEXT = TestSupport::DEFAULT_PROFILE_TEXT;
 
 // The default profile after the first level's first start: the start tutorial has been shown
-// (there is no tutorial window to wait for, so the level reloaded and started), and that start
-// counted as the first attempt.
+// (a tap closed its window, so the level reloaded and started), and that start counted as the
+// first attempt.
 std::string AfterFirstLevelStart() {
     std::string text = DEFAULT_TEXT;
     const auto replace = [&text](const std::string& from, const std::string& to) {
@@ -60,7 +60,11 @@ int ErrorLines(const std::string& output) {
 }
 
 std::string RunGameIn(const TestSupport::TempDir& dir, int& exitCode) {
-    const auto result = TestSupport::RunGame("--headless --data-dir '" + dir.Path().string() + "' --frames 120 --seed 1");
+    // A tap anywhere closes the start tutorial's window.
+    const std::filesystem::path taps = dir.Path() / "close-tutorial.txt";
+    std::ofstream(taps) << "at 40 tap 540 960\n";
+    const auto result = TestSupport::RunGame("--headless --data-dir '" + dir.Path().string() +
+                                             "' --frames 120 --seed 1 --input '" + taps.string() + "'");
     exitCode = result.exitCode;
     return result.output;
 }
