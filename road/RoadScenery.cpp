@@ -414,8 +414,8 @@ void RoadScenery::Rebuild() {
         chunk.glow = glow.Finish();
         GameObject* object = GetWorld().CreateGameObject("SceneryChunk " + std::to_string(i), &container->transform());
         object->transform().SetPositionAndRotation(origin, Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-        auto* renderer = object->AddComponent<MeshRenderer>();
-        renderer->SetMesh(chunk.lit);
+        // A stretch with nothing on it (a short last chunk) draws nothing.
+        if (!chunk.lit->indices.empty()) object->AddComponent<MeshRenderer>()->SetMesh(chunk.lit);
         if (!chunk.glow->indices.empty()) {
             GameObject* glowing = GetWorld().CreateGameObject("Glow", &object->transform());
             glowing->transform().SetLocalPosition(Vector3(0.0f));

@@ -185,6 +185,20 @@ TEST_F(RoadSceneryTest, MistypedAmountsPlaceABoundedNumberOfProps) {
     EXPECT_LE(crowded->Chunks().size(), 30u);
 }
 
+TEST_F(RoadSceneryTest, AStretchWithoutPropsDrawsNothingAndReportsNothing) {
+    MakeRoad({{0, 0, 0}, {0, 0, 300}});
+    TestSupport::LogCapture log;
+    GameObject* object = world.CreateGameObject("Bare");
+    auto* bare = object->AddComponent<RoadScenery>();
+    bare->density = 0.0f;
+    bare->postSpacing = 0.0f;
+    Step(2);
+    EXPECT_TRUE(bare->Placements().empty());
+    EXPECT_EQ(bare->Chunks().size(), 3u);
+    EXPECT_TRUE(object->GetComponentsInChildren<Engine::MeshRenderer>().empty());
+    EXPECT_TRUE(log.Errors().empty());
+}
+
 TEST_F(RoadSceneryTest, NoRoadInTheSceneIsOneErrorLine) {
     TestSupport::LogCapture log;
     RoadScenery* scenery = MakeScenery(SceneryTheme::Countryside, 1);
