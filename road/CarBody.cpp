@@ -513,6 +513,7 @@ void CarBody::Rebuild() {
         flicker->maxScale = 1.3f;
         flicker->sharpness = 6.0f;
         flicker->spin = 90.0f;
+        flicker->Rebase();
     }
 
     if (kKinds[index].cue == Cue::Police) {
