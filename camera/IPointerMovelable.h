@@ -1,5 +1,6 @@
 #pragma once
-// A controller that moves its object along a route of fly points.
+// Something that moves an object from way point to way point on request: the camera module
+// forwards its fly requests through this.
 
 #include <vector>
 
@@ -10,13 +11,14 @@ class FlyPoint;
 class IPointerMovelable {
 public:
     virtual ~IPointerMovelable() = default;
-    /// The point the object last arrived at (or starts at); nullptr when none.
+
+    /// The point the object stands at (or last arrived at); nullptr before any.
     virtual FlyPoint* CurrentPoint() const = 0;
-    /// The route.
+    /// The route, in order.
     virtual const std::vector<Engine::Ref<FlyPoint>>& Points() const = 0;
-    /// Starts a flight to the next point and returns it; nullptr (and no flight) when there is none.
+    /// Starts a flight to the next point of the route and returns it; nullptr when there is none.
     virtual FlyPoint* MoveToNextPoint() = 0;
-    /// Flies to the route's first point.
+    /// Flies to the first point of the route.
     virtual void FlyOnStart() = 0;
     /// Starts a flight to `point`.
     virtual void FlyTo(FlyPoint* point) = 0;

@@ -180,10 +180,13 @@ void ReadListeners(const Json& j, AuthoredEventBase& value, ReadContext& context
             } else if (key == "argument") {
                 if (it->is_boolean()) {
                     listener.argument = it->get<bool>();
-                } else if (it->is_number_integer()) {
-                    listener.argument = it->get<int>();
+                } else if (int whole = 0; it->is_number_integer() && ReadJsonNumber(*it, whole) == JsonNumberRead::Ok) {
+                    listener.argument = whole;
+                } else if (float number = 0.0f; it->is_number() && ReadJsonNumber(*it, number) == JsonNumberRead::Ok) {
+                    listener.argument = number;
                 } else if (it->is_number()) {
-                    listener.argument = it->get<float>();
+                    context.Error("the number " + it->dump() + " is out of range for an argument");
+                    ok = false;
                 } else if (it->is_string()) {
                     listener.argument = it->get<std::string>();
                 } else if (it->is_object()) {

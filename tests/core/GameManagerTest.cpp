@@ -82,8 +82,10 @@ TEST_F(GameManagerTest, BootLoadsTheFirstLevelAndNextLevelWrapsPastTheBootScene)
     ASSERT_GE(world.Scenes().SceneCountInBuildSettings(), 3);
     ASSERT_TRUE(world.Scenes().LoadSceneNow(0));
     ASSERT_NE(world.FindObjectOfType<Member>(), nullptr);
-    Step(2);
+    // The boot scene's loading screen opens the first level in the background.
+    for (int i = 0; i < 300 && world.Scenes().ActiveSceneBuildIndex() != 1; ++i) Step();
     ASSERT_EQ(world.Scenes().ActiveSceneBuildIndex(), 1);
+    Step();
     // The played sequence: every build entry after the boot scene that is a level (sandboxes
     // outside the sequence are skipped).
     std::vector<int> levels;
@@ -274,7 +276,7 @@ TEST_F(GameManagerTest, CollectedCoinsWaitOnBasicAndBonusFieldsAndJoinAtOnceElse
     }
 }
 
-TEST_F(GameManagerTest, TheFieldsEndHandsTheLevelsCoinsToTheTotalInMemoryOnly) {
+TEST_F(GameManagerTest, TheFieldsEndHandsTheLevelsCoinsToTheTotalOnceInMemoryOnly) {
     BuildLevel();
     manager->SetCoinsCount(10);
     GameManager::CollectCoin(7);
@@ -285,8 +287,13 @@ TEST_F(GameManagerTest, TheFieldsEndHandsTheLevelsCoinsToTheTotalInMemoryOnly) {
     EXPECT_EQ(manager->CoinsCount(), 20);
     EXPECT_EQ(InternalMember::playerInfo->coinsCount, 20);
     EXPECT_EQ(Engine::PlayerPrefs::GetString("PlayerInfo"), storedBefore) << "coins reach the store only at a save";
+    EXPECT_EQ(GameManager::collectCoinsOnLevel, 0) << "the transfer empties the waiting sum";
     manager->PutCoinsLevelToLevel();
-    EXPECT_EQ(manager->CoinsCount(), 30) << "the waiting sum is not cleared by a transfer";
+    EXPECT_EQ(manager->CoinsCount(), 20) << "a later transfer adds nothing already counted";
+    GameManager::CollectCoin(4);
+    manager->PutCoinsLevelToLevel();
+    EXPECT_EQ(manager->CoinsCount(), 24) << "only coins collected since the last transfer join";
+    EXPECT_EQ(GameManager::collectCoinsOnLevel, 0);
 }
 
 TEST_F(GameManagerTest, CheatCoinsAddToTheTotal) {
