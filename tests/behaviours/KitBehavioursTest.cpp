@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "behaviours/DoAddValueToProgressBar.h"
 #include "behaviours/DoBaseSpawn.h"
+#include "ui/AnimatedSlider.h"
 #include "behaviours/DoChangeImageAlpha.h"
 #include "behaviours/DoDestroyByScalingOnAttach.h"
 #include "behaviours/DoDisableByBiggestValue.h"
@@ -175,6 +177,34 @@ TEST_F(KitBehavioursTest, TheBiggestValueSwitchDisablesBelowItsLevel) {
         world.Destroy(value->gameObject());
         Step();
     }
+}
+
+TEST_F(KitBehavioursTest, AProgressBarGrowsOnItsEventAndResetsOnTheOther) {
+    auto* bar = world.CreateGameObject("Bar")->AddComponent<AnimatedSlider>();
+    bar->range = {0.0f, 10.0f};
+    auto* adder = MakeInactive<DoAddValueToProgressBar>("Adder");
+    adder->doOnEvent = "Collected";
+    adder->doResetOnEvent = "Restart";
+    adder->progressBar = bar;
+    adder->value = 2.5f;
+    adder->gameObject()->SetActive(true);
+    const float start = bar->ValueProgress();
+    bus->TriggerEvent("Collected", {});
+    bus->TriggerEvent("Collected", {});
+    EXPECT_FLOAT_EQ(bar->ValueProgress(), start + 5.0f);
+    adder->gameObject()->SetActive(false);
+    bus->TriggerEvent("Collected", {});
+    EXPECT_FLOAT_EQ(bar->ValueProgress(), start + 5.0f) << "ignored while inactive";
+    bus->TriggerEvent("Restart", {});
+    EXPECT_FLOAT_EQ(bar->ValueProgress(), bar->range.x) << "the reset is heard while inactive";
+
+    TestSupport::LogCapture log;
+    auto* unbound = MakeInactive<DoAddValueToProgressBar>("Unbound");
+    unbound->doOnEvent = "Collected";
+    unbound->gameObject()->SetActive(true);
+    bus->TriggerEvent("Collected", {});
+    bus->TriggerEvent("Collected", {});
+    EXPECT_EQ(log.CountContaining("DoAddValueToProgressBar \"Unbound\""), 1);
 }
 
 TEST_F(KitBehavioursTest, ImageAlphaJumpsToItsStartAndFadesToItsEnd) {
