@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "behaviours/DoAddValueToProgressBar.h"
+#include "behaviours/DoAnimationTriggerOnEvent.h"
+#include "behaviours/DoPlayEffect.h"
+#include "behaviours/DoSpawnEffect.h"
+#include "behaviours/PlayAnimOnEvent.h"
+#include "engine/animation/Animator.h"
+#include "engine/render/ParticleSystem.h"
 #include "behaviours/DoBaseSpawn.h"
 #include "ui/AnimatedSlider.h"
 #include "behaviours/DoChangeImageAlpha.h"
@@ -205,6 +211,72 @@ TEST_F(KitBehavioursTest, AProgressBarGrowsOnItsEventAndResetsOnTheOther) {
     bus->TriggerEvent("Collected", {});
     bus->TriggerEvent("Collected", {});
     EXPECT_EQ(log.CountContaining("DoAddValueToProgressBar \"Unbound\""), 1);
+}
+
+TEST_F(KitBehavioursTest, AnimationTriggersAreSetOnTheEventAndTheTimedOneIsResetAgain) {
+    GameObject* object = world.CreateGameObject("Jump");
+    object->SetActive(false);
+    auto* animator = object->AddComponent<Engine::Animator>();
+    // Two states, so a set trigger has a transition to use.
+    animator->states = {{"Idle"}, {"Hop"}};
+    animator->transitions = {{"Idle", "Hop", "Jump"}};
+    auto* byName = object->AddComponent<PlayAnimOnEvent>();
+    byName->doOnEvent = "Go";
+    GameObject* other = world.CreateGameObject("Door");
+    other->SetActive(false);
+    auto* doorAnimator = other->AddComponent<Engine::Animator>();
+    doorAnimator->states = {{"Shut"}, {"Open"}};
+    doorAnimator->transitions = {{"Open", "Shut", "Slam"}};  // never usable from Shut
+    auto* timed = other->AddComponent<DoAnimationTriggerOnEvent>();
+    timed->doOnEvent = "Go";
+    timed->animator = doorAnimator;
+    timed->triggerName = "Slam";
+    timed->resetThisTriggerByDuration = 0.2f;
+    object->SetActive(true);
+    other->SetActive(true);
+    Step();
+    bus->TriggerEvent("Go", {});
+    Step(2);
+    EXPECT_EQ(animator->CurrentState(), "Hop") << "the trigger named after the object";
+    StepSeconds(0.3f);
+    doorAnimator->Play("Open");
+    Step(2);
+    EXPECT_EQ(doorAnimator->CurrentState(), "Open") << "the unused trigger was reset and fires no more";
+    bus->TriggerEvent("Go", {});
+    Step(2);
+    EXPECT_EQ(doorAnimator->CurrentState(), "Shut") << "set again, it fires from Open";
+}
+
+TEST_F(KitBehavioursTest, EffectsPlayInPlaceOrAsCopiesThatGoAway) {
+    GameObject* object = world.CreateGameObject("Sparks");
+    object->SetActive(false);
+    auto* own = object->AddComponent<Engine::ParticleSystem>();
+    own->emissionRate = 30.0f;
+    own->burstCount = 0;
+    own->looping = true;
+    own->playOnAwake = false;
+    auto* play = object->AddComponent<DoPlayEffect>();
+    play->doOnEvent = "Boom";
+    GameObject* templateObject = world.CreateGameObject("Puff");
+    templateObject->SetActive(false);
+    templateObject->AddComponent<Engine::ParticleSystem>()->playOnAwake = false;
+    auto* spawner = MakeInactive<DoSpawnEffect>("Chimney");
+    spawner->doOnEvent = "Boom";
+    spawner->transform().SetPosition({0, 7, 0});
+    spawner->effectTemplate = templateObject->GetComponent<Engine::ParticleSystem>();
+    spawner->lifeTime = 0.5f;
+    object->SetActive(true);
+    spawner->gameObject()->SetActive(true);
+    ASSERT_EQ(play->effects.size(), 1u) << "its own effect when none is authored";
+    bus->TriggerEvent("Boom", {});
+    EXPECT_TRUE(own->IsPlaying());
+    EXPECT_GE(own->ParticleCount(), 25) << "a second of emission at once";
+    Engine::Ref<Engine::ParticleSystem> copy = spawner->lastSpawned;
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->transform().Position(), Engine::Vector3(0, 7, 0));
+    EXPECT_TRUE(copy->IsPlaying());
+    StepSeconds(0.6f);
+    EXPECT_FALSE(copy) << "the copy removes itself";
 }
 
 TEST_F(KitBehavioursTest, ImageAlphaJumpsToItsStartAndFadesToItsEnd) {
