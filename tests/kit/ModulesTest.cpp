@@ -234,6 +234,29 @@ TEST_F(ModulesTest, TheCameraHookKeepsAFlyByPointsControllerAndPlacesTheCameraAt
     EXPECT_EQ(second->cameraFlyController.Get(), nullptr);
 }
 
+TEST_F(ModulesTest, RegisteredTickablesAreTickedAtTheTickPeriod) {
+    class Ticker : public Engine::Component, public QUILLMARK::ITikable {
+    public:
+        int ticks = 0;
+        Engine::Transform& GetTransform() override { return transform(); }
+        void Tick() override { ++ticks; }
+        void Register() override { QUILLMARK::GameManager::Instance()->RegisterTikable(this); }
+        void Unregister() override { QUILLMARK::GameManager::Instance()->UnregisterTikable(this); }
+    };
+    QUILLMARK::GameManager* manager = AddManager();
+    manager->tickFrequent = 0.1f;
+    Step();
+    auto* ticker = world.CreateGameObject("Ticker")->AddComponent<Ticker>();
+    ticker->Register();
+    ticker->Register();
+    StepSeconds(1.0f);
+    EXPECT_NEAR(ticker->ticks, 10, 1) << "once per 0.1 s, and registered once";
+    ticker->Unregister();
+    const int before = ticker->ticks;
+    StepSeconds(0.5f);
+    EXPECT_EQ(ticker->ticks, before);
+}
+
 TEST_F(ModulesTest, TheInputModuleMeasuresMovementOverPairsOfFrames) {
     auto* input = world.AddSystem(std::make_unique<Engine::InputSystem>());
     QUILLMARK::InputManager* module = world.CreateGameObject("Input")->AddComponent<QUILLMARK::InputManager>();
