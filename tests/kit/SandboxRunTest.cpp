@@ -102,4 +102,15 @@ TEST(SandboxRun, TheCameraKeyCyclesThroughTheFourFreeCameras) {
                                         "\"Free-fly camera\"", "\"Chase camera\""}));
 }
 
+TEST(SandboxRun, TheEndOfTheTrackEndsTheGameOnceAndTheLevelReloads) {
+    TestSupport::TempDir dir;
+    const auto result = TestSupport::RunGame("--headless --scene " + std::to_string(kSandboxIndex) +
+                                             " --frames 2000 --data-dir '" + dir.Path().string() + "' --events '" +
+                                             (dir / "trace.jsonl").string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string trace = ReadFile(dir / "trace.jsonl");
+    EXPECT_EQ(Payloads(trace, "OnGameOver"), (std::vector<std::string>{"true,false"}));
+    EXPECT_EQ(Payloads(trace, "OnCameraMode").size(), 2u) << "the level started again after the end";
+}
+
 }  // namespace
