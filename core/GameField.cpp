@@ -229,8 +229,7 @@ void GameField::OnFieldObjectTake(GameEvent& event) {
         Core::Loggers::Debug::LogError("fo == null");
         return;
     }
-    // Joins with the level statistics: with fo->saveInfo set, its LevelInfo's destructionCount
-    // grows by 1.
+    if (fo->saveInfo) ++fo->info.destructionCount;
 }
 
 void GameField::BuildWayPointLists() {
