@@ -17,9 +17,10 @@
 
 namespace {
 
-// Canvas and screen are both 1080 × 1920 here, origin bottom-left.
+// Canvas and screen are both 1080 × 1920 here, origin bottom-left; the panel's spot lies over
+// the level label at the top centre.
 constexpr const char* OPEN_PANEL =
-    "at 20 tap 40 1880\nafter 4 tap 40 1880\nafter 4 tap 40 1880\nafter 4 tap 40 1880\nafter 4 tap 40 1880\n";
+    "at 20 tap 540 1810\nafter 4 tap 540 1810\nafter 4 tap 540 1810\nafter 4 tap 540 1810\nafter 4 tap 540 1810\n";
 constexpr int HUNDRED_COINS_Y = 296;
 constexpr int SKIP_LEVEL_Y = 116;
 
