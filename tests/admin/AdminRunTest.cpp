@@ -69,20 +69,24 @@ protected:
     TestSupport::TempDir data;
 };
 
+// The run pays its own coins too, so each case is compared with the same run without the tap.
 TEST_F(AdminRunTest, HundredCoinsReachTheStoredProfileExactlyOnce) {
+    const std::string tap = "after 20 tap 540 " + std::to_string(HUNDRED_COINS_Y) + "\n";
     SeedProfile(250);
-    std::string script = OPEN_PANEL;
-    script += "after 20 tap 540 " + std::to_string(HUNDRED_COINS_Y) + "\n";
-    Run(script, 120);
-    EXPECT_EQ(StoredProfile().coinsCount, 350);
+    Run(OPEN_PANEL, 120);
+    const int withoutCheat = StoredProfile().coinsCount;
+    SeedProfile(250);
+    Run(std::string(OPEN_PANEL) + tap, 120);
+    EXPECT_EQ(StoredProfile().coinsCount, withoutCheat + 100);
 }
 
-TEST_F(AdminRunTest, WithoutTheSwitchTheCornerTapsDoNothing) {
+TEST_F(AdminRunTest, WithoutTheSwitchTheSpotAndTheButtonDoNothing) {
     SeedProfile(250);
-    std::string script = OPEN_PANEL;
-    script += "after 20 tap 540 " + std::to_string(HUNDRED_COINS_Y) + "\n";
-    Run(script, 120, "");
-    EXPECT_EQ(StoredProfile().coinsCount, 250);
+    Run(OPEN_PANEL, 120, "");
+    const int untouched = StoredProfile().coinsCount;
+    SeedProfile(250);
+    Run(std::string(OPEN_PANEL) + "after 20 tap 540 " + std::to_string(HUNDRED_COINS_Y) + "\n", 120, "");
+    EXPECT_EQ(StoredProfile().coinsCount, untouched);
 }
 
 TEST_F(AdminRunTest, SkipLevelLoadsTheNextLevel) {
