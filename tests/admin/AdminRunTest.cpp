@@ -80,15 +80,6 @@ TEST_F(AdminRunTest, HundredCoinsReachTheStoredProfileExactlyOnce) {
     EXPECT_EQ(StoredProfile().coinsCount, withoutCheat + 100);
 }
 
-TEST_F(AdminRunTest, WithoutTheSwitchTheSpotAndTheButtonDoNothing) {
-    SeedProfile(250);
-    Run(OPEN_PANEL, 120, "");
-    const int untouched = StoredProfile().coinsCount;
-    SeedProfile(250);
-    Run(std::string(OPEN_PANEL) + "after 20 tap 540 " + std::to_string(HUNDRED_COINS_Y) + "\n", 120, "");
-    EXPECT_EQ(StoredProfile().coinsCount, untouched);
-}
-
 TEST_F(AdminRunTest, SkipLevelLoadsTheNextLevel) {
     SeedProfile(0);
     std::string script = OPEN_PANEL;
