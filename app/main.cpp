@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     cli.add_option("--frame-time", frameTime, "Length of a headless frame in seconds")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_flag("--verbose", verbose, "Show debug lines");
-    cli.add_flag("--admin", AdminPanel::allowByCommandLine, "Allow the hidden admin panel (five taps on the top-left corner)");
+    cli.add_flag("--admin", AdminPanel::allowByCommandLine, "Allow the hidden admin panel (five taps on the level label at the top)");
     cli.add_option("--events", eventsFile,
                    "Write the run trace to this file: every bus event and a state line per game second "
                    "and per lane change, one JSON object per line");
