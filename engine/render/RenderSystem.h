@@ -49,11 +49,14 @@ struct EnumNames<ShadowQuality> {
         {{ShadowQuality::Disable, "Disable"}, {ShadowQuality::Blob, "Blob"}, {ShadowQuality::HardShadows, "HardShadows"}}};
 };
 
-/// A named quality level: what it switches is the shadow form and the shadow map size.
+/// A named quality level: what it switches is the shadow form, the shadow map size and the
+/// size particles are drawn at.
 struct QualityLevel {
     std::string name;
     ShadowQuality shadows = ShadowQuality::Blob;
     int shadowMapSize = 1024;
+    /// See RenderSystem::particleResolutionDivisor.
+    int particleResolutionDivisor = 2;
 };
 
 /// What the last frame cost the GPU side: every draw of scene and UI, the triangles they
@@ -127,6 +130,10 @@ public:
     float vertexLightingDistance = 35.0f;
     /// Side of the square areas (metres, on X and Z) static renderers are merged by.
     float staticCellSize = 64.0f;
+    /// Particles are drawn into an image this many times smaller on each side, then laid over
+    /// the scene: their soft, blended quads cost a quarter of the pixels at 2, a sixteenth at 4.
+    /// 1 = full size. Set by the quality level.
+    int particleResolutionDivisor = 4;
     /// Draw calls of merged static meshes last frame are counted in stats; this is how many
     /// merged meshes exist.
     size_t StaticBatchCount() const;
@@ -167,7 +174,9 @@ private:
     void DrawCamera(World& world, Camera& camera, const ViewportRect& viewport);
     void DrawShadowMap(Camera& camera, const Light* light);
     /// One draw per system: its particles as quads facing the camera, far systems first.
-    void DrawParticles(Camera& camera, const Matrix4& viewProjection);
+    void DrawParticles(Camera& camera, const Matrix4& viewProjection, const ViewportRect& viewport);
+    /// The reduced-size target particles are drawn into; false when this GL can't have one.
+    bool EnsureParticleTarget(int width, int height);
     void DrawUi(World& world, const ViewportRect& viewport);
     Texture* ResolveTexture(World& world, struct Material& material);
     void AddStatic(MeshRenderer* renderer);
