@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
     cli.add_option("--frame-time", frameTime, "Length of a headless frame in seconds")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_flag("--verbose", verbose, "Show debug lines");
+    bool stats = false;
+    cli.add_flag("--stats", stats,
+                 "At exit, print the median and 99th percentile frame time and the draw calls, triangles and "
+                 "state changes per frame");
 
     try {
         cli.parse(argc, argv);
@@ -128,5 +132,9 @@ int main(int argc, char** argv) {
                                          return render && render->targetFrameRate > 0 ? render->targetFrameRate : 60;
                                      });
     if (!application.Start()) return 1;
-    return application.Run();
+    auto* render = world.GetSystem<Engine::RenderSystem>();
+    if (stats && render) render->RecordFrameStats(true);
+    const int code = application.Run();
+    if (stats && render) std::cout << render->FrameStatsReport() << std::endl;
+    return code;
 }

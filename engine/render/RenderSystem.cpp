@@ -826,18 +826,36 @@ void RenderSystem::RecordFrameStats(bool on) {
         // Room for ten minutes at 60 frames per second, made now; later frames overwrite the oldest.
         frameTimes_.reserve(36000);
         frameCounts_.reserve(36000);
+        drawTimes_.reserve(36000);
         frameTimes_.clear();
         frameCounts_.clear();
+        drawTimes_.clear();
+        recordedFrames_ = 0;
         lastFrameStart_ = 0;
+    }
+}
+
+namespace {
+int64_t NowMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+void RenderSystem::RecordDrawTime() {
+    const float ms = static_cast<float>(NowMicroseconds() - drawStart_) / 1000.0f;
+    if (drawTimes_.size() < drawTimes_.capacity()) {
+        drawTimes_.push_back(ms);
+    } else if (!drawTimes_.empty()) {
+        drawTimes_[recordedFrames_ % drawTimes_.size()] = ms;
     }
 }
 
 void RenderSystem::RecordFrame() {
     // Called at the start of a frame's drawing: the time since the last start is one whole frame,
     // and the counts are those of the frame drawn last.
-    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now = NowMicroseconds();
+    drawStart_ = now;
     if (lastFrameStart_ != 0) {
         const float ms = static_cast<float>(now - lastFrameStart_) / 1000.0f;
         if (frameTimes_.size() < frameTimes_.capacity()) {
@@ -855,13 +873,16 @@ void RenderSystem::RecordFrame() {
 
 std::string RenderSystem::FrameStatsReport() const {
     if (frameTimes_.empty()) return "frame stats: no frames were timed";
-    std::vector<float> times = frameTimes_;
+    std::vector<float> times = frameTimes_, draws = drawTimes_;
     std::sort(times.begin(), times.end());
-    auto at = [&](size_t percent) { return times[std::min(times.size() - 1, times.size() * percent / 100)]; };
-    double draws = 0, triangles = 0, changes = 0, culled = 0;
+    std::sort(draws.begin(), draws.end());
+    auto at = [](const std::vector<float>& sorted, size_t percent) {
+        return sorted.empty() ? 0.0f : sorted[std::min(sorted.size() - 1, sorted.size() * percent / 100)];
+    };
+    double drawCalls = 0, triangles = 0, changes = 0, culled = 0;
     int maxDraws = 0;
     for (const RenderStats& counts : frameCounts_) {
-        draws += counts.drawCalls;
+        drawCalls += counts.drawCalls;
         triangles += static_cast<double>(counts.triangles);
         changes += counts.stateChanges;
         culled += counts.culled;
@@ -870,10 +891,11 @@ std::string RenderSystem::FrameStatsReport() const {
     const double n = static_cast<double>(frameCounts_.size());
     char line[512];
     std::snprintf(line, sizeof line,
-                  "frame stats: %zu frames, frame time median %.2f ms, p99 %.2f ms, max %.2f ms; per frame: "
-                  "%.0f draw calls (max %d), %.0f triangles, %.0f state changes, %.0f culled",
-                  times.size(), at(50), at(99), times.back(), draws / n, maxDraws, triangles / n, changes / n,
-                  culled / n);
+                  "frame stats: %zu frames, frame time median %.2f ms, p99 %.2f ms, max %.2f ms; drawing "
+                  "median %.2f ms, p99 %.2f ms; per frame: %.0f draw calls (max %d), %.0f triangles, "
+                  "%.0f state changes, %.0f culled",
+                  times.size(), at(times, 50), at(times, 99), times.back(), at(draws, 50), at(draws, 99),
+                  drawCalls / n, maxDraws, triangles / n, changes / n, culled / n);
     return line;
 }
 
@@ -995,7 +1017,10 @@ void RenderSystem::OnRender(World& world) {
         // The window has no meaningful alpha; a PNG viewer should see it opaque.
         for (size_t i = 3; i < capture_.rgba.size(); i += 4) capture_.rgba[i] = 255;
     }
+    // Timed frames end when the GPU has drawn them: a driver may queue the work past the swap.
+    if (recordStats_) glFinish();
     backend_->Present();
+    if (recordStats_) RecordDrawTime();
 }
 
 void RenderSystem::DrawShadowMap(Camera& camera, const Light* light) {

@@ -139,7 +139,8 @@ public:
     size_t StaticBatchCount() const;
 
     /// Records the time and counts of each frame from now on (--stats); FrameStatsReport()
-    /// summarises them: median and 99th percentile frame time, and counts per frame.
+    /// summarises them: median and 99th percentile frame time, and counts per frame. While
+    /// recording, each frame waits for the GPU to finish it, so the times are of whole frames.
     void RecordFrameStats(bool on);
     std::string FrameStatsReport() const;
 
@@ -183,6 +184,7 @@ private:
     void RemoveStatic(MeshRenderer* renderer);
     void RebuildStaticCells(World& world);
     void RecordFrame();
+    void RecordDrawTime();
 
     std::unique_ptr<IRenderBackend> backend_;
     std::unique_ptr<Gl> gl_;
@@ -208,8 +210,10 @@ private:
     // --stats: frame times (ms) and counts of every recorded frame, kept in blocks made up front.
     bool recordStats_ = false;
     std::vector<float> frameTimes_;
+    std::vector<float> drawTimes_;  // time inside OnRender: submitting and presenting
     std::vector<RenderStats> frameCounts_;
     int64_t lastFrameStart_ = 0;
+    int64_t drawStart_ = 0;
     size_t recordedFrames_ = 0;
 };
 
