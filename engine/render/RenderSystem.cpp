@@ -728,11 +728,15 @@ void RenderSystem::AddStatic(MeshRenderer* renderer) {
     cell->members.push_back(renderer);
     cell->dirty = true;
     renderer->staticCell = key;
+    renderer->staticRegistered = true;
     renderer->staticMerged = false;
     staticDirty_ = true;
 }
 
 void RenderSystem::RemoveStatic(MeshRenderer* renderer) {
+    if (!renderer->staticRegistered) return;
+    renderer->staticRegistered = false;
+    renderer->staticMerged = false;
     auto it = staticCells_.find(renderer->staticCell);
     if (it == staticCells_.end()) return;
     auto& members = it->second->members;
@@ -1111,6 +1115,11 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
         return static_cast<uint32_t>(f.staged.size() - 1);
     };
     for (MeshRenderer* renderer : renderers_) {
+        // Marked static (or no longer) after it was enabled: merged from the next frame on.
+        if (renderer->isStatic != renderer->staticRegistered) {
+            if (renderer->isStatic) AddStatic(renderer);
+            else RemoveStatic(renderer);
+        }
         if (batching && renderer->staticMerged) continue;
         Mesh* mesh = renderer->GetMesh();
         if (!mesh) continue;  // an unknown built-in name, reported when it was set
