@@ -120,8 +120,9 @@ namespace {
 bool ReadKey(const Json& j, Keyframe& key, bool& smooth, ReadContext& context) {
     auto number = [&](const Json& value, const char* what, float& out) {
         if (value.is_number()) {
-            out = value.get<float>();
-            return true;
+            if (ReadJsonNumber(value, out) == JsonNumberRead::Ok) return true;
+            context.Error(std::string("key ") + what + ": the number " + value.dump() + " is beyond the range of a float");
+            return false;
         }
         // JSON has no infinity; step tangents are written as text.
         if (value.is_string() && (value == "Infinity" || value == "-Infinity")) {

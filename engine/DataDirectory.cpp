@@ -1,6 +1,12 @@
 #include "engine/DataDirectory.h"
 
 #include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "engine/Log.h"
 
 namespace Engine {
 
@@ -13,6 +19,39 @@ std::optional<std::filesystem::path> DefaultDataDirectory() {
         return std::filesystem::path(home) / ".local" / "share" / DATA_FOLDER_NAME;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// Why `directory` can't hold the game's files; empty when it can.
+std::string DirectoryProblem(const std::filesystem::path& directory) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The nearest part of the path that exists says what stands in the way.
+    fs::path existing = directory;
+    while (!existing.empty() && !fs::exists(existing, ec)) {
+        const fs::path parent = existing.parent_path();
+        if (parent == existing) break;
+        existing = parent;
+    }
+    if (!existing.empty() && fs::exists(existing, ec) && !fs::is_directory(existing, ec)) {
+        return existing == directory ? "it is a file, not a folder" : "the file " + existing.string() + " is in the way";
+    }
+    fs::create_directories(directory, ec);
+    if (ec) return "can't create it (" + ec.message() + ")";
+    if (access(directory.c_str(), W_OK | X_OK) != 0) return "it is not writable";
+    return {};
+}
+
+}  // namespace
+
+bool PrepareDataDirectory(const std::filesystem::path& directory) {
+    const std::string problem = DirectoryProblem(directory);
+    if (problem.empty()) return true;
+    Log::Error("data folder " + directory.string() + ": " + problem +
+               "; settings and progress are kept in memory only and lost at exit, and no log file or analytics "
+               "are written; pass --data-dir with a writable folder");
+    return false;
 }
 
 }  // namespace Engine

@@ -115,7 +115,7 @@ bool ParseAction(LineReader& reader, InputAction& action) {
             if (!reader.Word("over") || !reader.Int("a frame count", frames)) return false;
             if (frames < 1) return reader.Fail("a movement takes at least 1 frame, not " + std::to_string(frames));
         }
-        action.frames = static_cast<int>(std::min<int64_t>(frames, 1'000'000));
+        action.frames = static_cast<int>(std::min<int64_t>(frames, InputScript::MAX_MOVE_FRAMES));
         return reader.End();
     }
     if (verb == "key") {
@@ -186,10 +186,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
         if (when == "at" || when == "after") {
             ok = reader.Int(when == "at" ? "a frame number" : "a frame count", number);
             if (ok) {
-                action.frame = when == "at" ? number : previousFrame + number;
+                // Both terms are checked against the limit first, so the sum cannot overflow.
+                const bool inRange = number >= 0 && number <= InputScript::MAX_FRAME;
+                action.frame = !inRange ? 0 : when == "at" ? number : previousFrame + number;
                 if (when == "at" && number < 1) ok = reader.Fail("frames are numbered from 1, not " + std::to_string(number));
                 else if (when == "after" && number < 0) ok = reader.Fail("\"after\" needs 0 or more frames, not " + std::to_string(number));
-                else if (action.frame < previousFrame) {
+                else if (!inRange || action.frame > InputScript::MAX_FRAME) {
+                    ok = reader.Fail("frame " + (when == "at" ? std::to_string(number) : "after " + std::to_string(number)) +
+                                     " is beyond the last frame a script can use, " + std::to_string(InputScript::MAX_FRAME));
+                } else if (action.frame < previousFrame) {
                     ok = reader.Fail("frame " + std::to_string(action.frame) + " comes before the previous line's frame " +
                                      std::to_string(previousFrame) + "; lines must be in time order");
                 }

@@ -49,6 +49,11 @@ struct InputAction {
 
 class InputScript {
 public:
+    /// Last frame a line may name (about 190 days at 60 frames a second); later ones are errors.
+    static constexpr int64_t MAX_FRAME = 1'000'000'000;
+    /// Longest movement; "over" counts beyond it are cut to it.
+    static constexpr int64_t MAX_MOVE_FRAMES = 1'000'000;
+
     /// Parses script text; on the first bad line logs "<label>:<line>: <what>; <the expected form>"
     /// and returns nothing.
     static std::optional<InputScript> Parse(std::string_view text, const std::string& label);

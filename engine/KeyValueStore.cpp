@@ -232,6 +232,22 @@ KeyValueStore::OpenOutcome KeyValueStore::Validate(std::string& reason) {
     int64_t objects = 0;
     if (int rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objects); rc != SQLITE_OK) return classify(rc);
 
+    // SQLite opens some files read-only without an error: one whose header asks for a newer
+    // writer (byte 18 above 2), one without write permission. Every save would then fail on every
+    // start. In a writable folder such a store is set aside like a damaged one and a fresh one made;
+    // in a read-only folder nothing can be saved at all, which is said plainly.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        const std::filesystem::path file = sqlite3_db_filename(db_, "main");
+        const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        if (access(folder.c_str(), W_OK | X_OK) == 0) {
+            reason = access(file.c_str(), W_OK) == 0 ? "it opens read-only: its header asks for a newer SQLite writer"
+                                                     : "it opens read-only: the file is not writable";
+            return OpenOutcome::Damaged;
+        }
+        reason = "it opens read-only and its folder " + folder.string() + " is not writable";
+        return OpenOutcome::Unusable;
+    }
+
     // The rollback journal keeps the store a single file at rest; synchronous FULL syncs the
     // journal and the file on every commit.
     {
@@ -446,17 +462,17 @@ bool KeyValueStore::Flush() {
     if (!HasUnflushedChanges()) return true;
     std::error_code ec;
     if ((!db_ || !std::filesystem::exists(file_, ec)) && !ec && !Reattach()) {
-        Log::Error("can't save the key-value store " + file_.string() +
-                   " (the file is gone and can't be created again); the changes are kept in memory and the "
-                   "next save retries them");
+        ReportFlushFailure("can't save the key-value store " + file_.string() +
+                           " (the file is gone and can't be created again); the changes are kept in memory and "
+                           "the next save retries them");
         return false;
     }
 
     auto fail = [&](int rc, const std::string& step) {
         const std::string message = SqliteMessage(db_, rc);
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
-        Log::Error("can't save the key-value store " + file_.string() + " (" + step + ": " + message +
-                   "); the changes are kept in memory and the next save retries them");
+        ReportFlushFailure("can't save the key-value store " + file_.string() + " (" + step + ": " + message +
+                           "); the changes are kept in memory and the next save retries them");
         return false;
     };
     auto run = [&](sqlite3_stmt* statement) {
@@ -495,7 +511,17 @@ bool KeyValueStore::Flush() {
     if (int rc = Exec(db_, "COMMIT"); rc != SQLITE_OK) return fail(rc, "commit");
     dirty_.clear();
     clearAll_ = false;
+    lastFlushFailure_.clear();
     return true;
+}
+
+void KeyValueStore::ReportFlushFailure(const std::string& line) {
+    if (line == lastFlushFailure_) {
+        Log::Debug(line);
+        return;
+    }
+    Log::Error(line);
+    lastFlushFailure_ = line;
 }
 
 }  // namespace Engine

@@ -102,6 +102,8 @@ private:
     /// Opens a new file in place of one that disappeared; every key becomes a pending change.
     bool Reattach();
     void MarkDirty(std::string_view key);
+    /// Logs a failed save; the same failure again (a save at quit, then at close) is a debug line.
+    void ReportFlushFailure(const std::string& line);
 
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;
@@ -109,6 +111,7 @@ private:
 
     std::filesystem::path file_;
     std::filesystem::path movedAside_;
+    std::string lastFlushFailure_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;

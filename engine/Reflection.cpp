@@ -121,7 +121,10 @@ bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, Rea
             context.Error("expected numbers in the list, got " + std::string(JsonTypeName(j[i])));
             return false;
         }
-        out[i] = j[i].get<float>();
+        if (ReadJsonNumber(j[i], out[i]) != JsonNumberRead::Ok) {
+            context.Error("the number " + j[i].dump() + " is beyond the range of a float (about ±3.4e38)");
+            return false;
+        }
     }
     count = j.size();
     return true;

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonFile.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 
@@ -180,20 +182,24 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& value, ReadContext& context) {
-        if (!j.is_number()) {
-            context.Error("expected a number, got " + std::string(JsonTypeName(j)));
-            return;
-        }
-        if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) {
-                const double d = j.get<double>();
-                if (d != static_cast<double>(static_cast<int64_t>(d))) {
-                    context.Error("expected a whole number, got " + j.dump());
-                    return;
+        // The field keeps its value on every fault.
+        T read = value;
+        switch (ReadJsonNumber(j, read)) {
+            case JsonNumberRead::Ok: value = read; return;
+            case JsonNumberRead::NotANumber: context.Error("expected a number, got " + std::string(JsonTypeName(j))); return;
+            case JsonNumberRead::NotWhole: context.Error("expected a whole number, got " + j.dump()); return;
+            case JsonNumberRead::OutOfRange:
+            case JsonNumberRead::Clamped:
+                if constexpr (std::is_floating_point_v<T>) {
+                    context.Error("the number " + j.dump() + " is beyond the range of a " +
+                                  (sizeof(T) == sizeof(float) ? "float (about ±3.4e38)" : "double"));
+                } else {
+                    context.Error("the number " + j.dump() + " is out of range for this field (" +
+                                  std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                  std::to_string(std::numeric_limits<T>::max()) + ")");
                 }
-            }
+                return;
         }
-        value = j.get<T>();
     }
     static Json Write(const T& value, WriteContext&) { return value; }
     static void Remap(T&, const RemapTable&) {}

@@ -43,7 +43,9 @@ void FractionsManager::OnFieldClearing(GameField*) { fractionsDict.clear(); }
 
 void FractionsManager::OnValidate() {
     constexpr auto& members = Engine::EnumNames<Fraction::StandardFractions>::values;
-    for (const auto& [member, name] : members) {
+    for (const auto& entry : members) {
+        // A named copy, not a structured binding: clang 14 can't capture bindings in a lambda.
+        const Fraction::StandardFractions member = entry.first;
         const bool present = std::any_of(fractions.begin(), fractions.end(), [&](const Fraction& f) { return f.eName == member; });
         if (!present) fractions.emplace_back(member);
     }

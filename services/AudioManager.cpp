@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/GameManager.h"
 #include "data/InternalMember.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Random.h"
@@ -10,6 +9,7 @@
 #include "engine/World.h"
 #include "loggers/Debug.h"
 #include "services/Sound.h"
+#include "services/SoundPolicy.h"
 
 ENGINE_REGISTER_COMPONENT(AudioManager);
 
@@ -40,7 +40,7 @@ std::string AudioManager::StartPlay() {
 }
 
 void AudioManager::Play(const std::string& clip) {
-    if (!GameManager::CanPlaySound()) return;
+    if (!SoundPolicy::CanPlaySound()) return;
     Sound* music = musicSound.Get();
     if (music) music->Play(clip, 0.0f);
     if (!watcherStarted_ && IsActiveAndEnabled()) {

@@ -4,6 +4,7 @@
 // idle objects: clearing destroys them. Taken objects belong to the caller until put back.
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -69,14 +70,18 @@ public:
         return taken;
     }
 
-    /// Keeps `t` idle (deactivated when asked). Ignored for nullptr or a destroyed object; with
-    /// MaxCount idle objects already, the object is left as it is and not kept.
-    void Put(T* t, bool withDeactivate) {
+    /// Keeps `object` idle (deactivated when asked). Ignored for nullptr or a destroyed object; with
+    /// MaxCount idle objects already, the object is left as it is and not kept. The object comes as
+    /// a weak handle so that one freed at the end of an earlier frame reads as empty, not as a
+    /// dangling pointer (a live T* converts to it).
+    void Put(const Engine::Ref<T>& object, bool withDeactivate) {
+        T* t = object.Get();
         if (IsGone(t)) return;
         if (MaxCount != 0 && Count() >= MaxCount) return;
-        Objects.emplace_back(t);
+        Objects.emplace_back(object);
         if (withDeactivate) t->gameObject()->SetActive(false);
     }
+    void Put(std::nullptr_t, bool) {}
 
     void Put(Engine::GameObject* gameObj, bool withDeactivate) override {
         if (!gameObj) return;
@@ -154,7 +159,8 @@ private:
         }
     }
 
-    // Destroyed, or asked to be destroyed at the end of this frame: never handed out or kept.
+    // Freed (a weak handle reads nullptr), or asked to be destroyed at the end of this frame: never
+    // handed out or kept.
     static bool IsGone(const T* t) {
         return !t || t->IsDestroyRequested() || !t->gameObject() || t->gameObject()->IsDestroyRequested();
     }

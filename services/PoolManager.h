@@ -41,6 +41,9 @@ public:
     /// Put(obj, true) on T's pool; one error line when T has no pool (the object is left alone).
     template <class T>
     static void Put(T* obj);
+    /// The same for an object held weakly, which may have been freed since (then nothing happens).
+    template <class T>
+    static void Put(const Engine::Ref<T>& obj);
     /// Drops a destroyed or leaving object from T's idle list, if T has a pool.
     template <class T>
     static void RemoveFromPoolList(T* obj);
@@ -111,6 +114,11 @@ T* PoolManager::Take() {
 
 template <class T>
 void PoolManager::Put(T* obj) {
+    if (Pool<T>* pool = PoolOrReport<T>("Put")) pool->Put(obj, true);
+}
+
+template <class T>
+void PoolManager::Put(const Engine::Ref<T>& obj) {
     if (Pool<T>* pool = PoolOrReport<T>("Put")) pool->Put(obj, true);
 }
 

@@ -2,19 +2,19 @@
 
 #include <cmath>
 
-#include "core/GameManager.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Random.h"
 #include "engine/Reflection.h"
 #include "engine/audio/AudioClip.h"
 #include "loggers/Debug.h"
 #include "services/PoolManager.h"
+#include "services/SoundPolicy.h"
 #include "services/Sounds.h"
 
 ENGINE_REGISTER_COMPONENT(Sound);
 
 Sound* Sound::Play(const SoundSetting* settings, Engine::Transform* target, std::string_view clip, float time) {
-    if (!settings || !GameManager::CanPlaySound()) return nullptr;
+    if (!settings || !SoundPolicy::CanPlaySound()) return nullptr;
     Sound* sound = PoolManager::Take<Sound>();
     if (!sound) return nullptr;
     if (target) {
@@ -26,7 +26,7 @@ Sound* Sound::Play(const SoundSetting* settings, Engine::Transform* target, std:
 }
 
 Sound* Sound::Play(const SoundSetting* settings, const Engine::Vector3& position) {
-    if (!settings || !GameManager::CanPlaySound()) return nullptr;
+    if (!settings || !SoundPolicy::CanPlaySound()) return nullptr;
     Sound* sound = PoolManager::Take<Sound>();
     if (!sound) return nullptr;
     sound->transform().SetPosition(position);
@@ -37,7 +37,7 @@ Sound* Sound::Play(const SoundSetting* settings, const Engine::Vector3& position
 Sound* Sound::Play(const SoundSetting* settings) { return Play(settings, Engine::Vector3(0.0f)); }
 
 Sound* Sound::Play(PlayOn type, const Engine::Vector3& position) {
-    const ::Sounds* catalogue = GameManager::Sounds();
+    const ::Sounds* catalogue = SoundPolicy::Catalogue();
     if (!catalogue) return nullptr;
     const SoundSetting* settings =
         type == PlayOn::ByName ? catalogue->GetSoundByName("ByName") : catalogue->GetSoundByOrName(type, {});

@@ -14,6 +14,7 @@
 // colours ({"x":..,"y":..}, {"r":..,..}), and records as above. Members are written in their
 // declaration order. Reading ignores unknown members and keeps defaults for missing ones.
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -26,6 +27,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/JsonFile.h"
+#include "engine/Log.h"
 #include "engine/Math.h"
 
 namespace Utils {
@@ -119,23 +122,33 @@ struct JsonCodec<bool> {
     }
 };
 
+/// Numbers. JSON has no infinity or NaN, and nlohmann writes them as null, which would not read
+/// back into the member (and so cost the whole record): a non-finite value is written as the
+/// nearest finite one (±largest for infinities, 0 for NaN). Reading clamps a floating-point member
+/// given a number beyond its range ("1e39" into a float) to its largest finite value of that sign,
+/// with a warning line, so the rest of the record is kept; integers must be whole and in range.
 template <class T>
 struct JsonCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
-    static std::optional<OrderedJson> Write(const T& value, JsonWriteState&) { return OrderedJson(value); }
-    static void Read(const OrderedJson& j, T& value) {
-        if (!j.is_number()) JsonDetail::Mismatch("a number", j);
-        if constexpr (std::is_integral_v<T>) {
-            if (j.is_number_float()) {
-                const double d = j.get<double>();
-                if (d != static_cast<double>(static_cast<int64_t>(d))) JsonDetail::Mismatch("a whole number", j);
+    static std::optional<OrderedJson> Write(const T& value, JsonWriteState&) {
+        if constexpr (std::is_floating_point_v<T>) {
+            if (std::isnan(value)) return OrderedJson(T{0});
+            if (std::isinf(value)) {
+                return OrderedJson(value > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest());
             }
-            const bool fits = j.is_number_unsigned()
-                ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
-                : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
-                      (j.get<int64_t>() < 0 || static_cast<uint64_t>(j.get<int64_t>()) <= static_cast<uint64_t>(std::numeric_limits<T>::max()));
-            if (!fits) JsonDetail::Mismatch("a number in range", j);
         }
-        value = j.get<T>();
+        return OrderedJson(value);
+    }
+    static void Read(const OrderedJson& j, T& value) {
+        switch (Engine::ReadJsonNumber(j, value)) {
+            case Engine::JsonNumberRead::Ok: return;
+            case Engine::JsonNumberRead::Clamped:
+                Engine::Log::Warning("[JSON] the number " + j.dump() + " is beyond the range of its member; read as " +
+                                     OrderedJson(value).dump());
+                return;
+            case Engine::JsonNumberRead::NotANumber: JsonDetail::Mismatch("a number", j);
+            case Engine::JsonNumberRead::NotWhole: JsonDetail::Mismatch("a whole number", j);
+            case Engine::JsonNumberRead::OutOfRange: JsonDetail::Mismatch("a number in range", j);
+        }
     }
 };
 
@@ -277,16 +290,29 @@ struct JsonCodec<T*> {
     static void Read(const OrderedJson&, T*&) {}
 };
 
+namespace JsonDetail {
+
+// A vector or colour component, written like a float member (never null).
+inline OrderedJson Component(float value) {
+    JsonWriteState state;
+    return *JsonCodec<float>::Write(value, state);
+}
+
+}  // namespace JsonDetail
+
 template <>
 struct JsonCodec<Engine::Vector2> {
-    static std::optional<OrderedJson> Write(const Engine::Vector2& v, JsonWriteState&) { return OrderedJson{{"x", v.x}, {"y", v.y}}; }
+    static std::optional<OrderedJson> Write(const Engine::Vector2& v, JsonWriteState&) {
+        return OrderedJson{{"x", JsonDetail::Component(v.x)}, {"y", JsonDetail::Component(v.y)}};
+    }
     static void Read(const OrderedJson& j, Engine::Vector2& v);
 };
 
 template <>
 struct JsonCodec<Engine::Vector3> {
     static std::optional<OrderedJson> Write(const Engine::Vector3& v, JsonWriteState&) {
-        return OrderedJson{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+        return OrderedJson{{"x", JsonDetail::Component(v.x)}, {"y", JsonDetail::Component(v.y)},
+                           {"z", JsonDetail::Component(v.z)}};
     }
     static void Read(const OrderedJson& j, Engine::Vector3& v);
 };
@@ -294,7 +320,8 @@ struct JsonCodec<Engine::Vector3> {
 template <>
 struct JsonCodec<Engine::Color> {
     static std::optional<OrderedJson> Write(const Engine::Color& c, JsonWriteState&) {
-        return OrderedJson{{"r", c.r}, {"g", c.g}, {"b", c.b}, {"a", c.a}};
+        return OrderedJson{{"r", JsonDetail::Component(c.r)}, {"g", JsonDetail::Component(c.g)},
+                           {"b", JsonDetail::Component(c.b)}, {"a", JsonDetail::Component(c.a)}};
     }
     static void Read(const OrderedJson& j, Engine::Color& c);
 };

@@ -13,6 +13,7 @@ namespace Utils {
 namespace {
 
 constexpr const char* INVALID_SPECIFIER = "Format specifier was invalid.";
+constexpr const char* PRECISION_TOO_LARGE = "Precision cannot be larger than 99.";
 // Significant digits a custom format sees of a double and of a float.
 constexpr int DOUBLE_CUSTOM_DIGITS = 15;
 constexpr int SINGLE_CUSTOM_DIGITS = 7;
@@ -228,6 +229,9 @@ Standard ParseStandard(std::string_view format) {
         if (format[i] < '0' || format[i] > '9') return standard;
         precision = precision * 10 + (format[i] - '0');
     }
+    // A precision bounds the text's length; an unbounded one ("F999999999") would build a
+    // gigabyte string.
+    if (precision > NumberFormatter::MAX_PRECISION) throw FormatError(PRECISION_TOO_LARGE);
     standard.letter = first;
     standard.precision = format.size() > 1 ? precision : -1;
     return standard;

@@ -12,6 +12,7 @@
 // Floating-point values written with a standard format are rounded from their exact binary value
 // (halves to even); custom formats round the value's first 15 significant digits (7 for single
 // precision) with halves away from zero. Infinity and NaN are written "Infinity", "-Infinity", "NaN".
+// Precisions run from 0 to 99 (MAX_PRECISION); "F100" is a format error.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,10 @@ namespace Utils {
 /// Numeric formatting; every operation raises FormatError for an unknown or unusable specifier.
 class NumberFormatter {
 public:
+    /// Largest precision of a standard format ("F99"), as in .NET Framework; a larger one is a
+    /// FormatError.
+    static constexpr int MAX_PRECISION = 99;
+
     /// Appends a signed integer of the given width in bits (8, 16, 32 or 64; "X" needs it for
     /// negative values). An empty format writes the plain decimal text.
     static void AppendSigned(std::string& out, int64_t value, int bits, std::string_view format,

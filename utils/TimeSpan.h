@@ -1,6 +1,7 @@
 #pragma once
 // A length of time in ticks of 100 ns, with the whole-part accessors the time texts need.
 
+#include <compare>
 #include <cstdint>
 
 namespace Utils {

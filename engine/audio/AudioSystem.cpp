@@ -47,7 +47,7 @@ AudioSystem::AudioSystem(AudioOptions options) : options_(std::move(options)) {
     // Distances are applied by this system (linear fade to maxDistance), not by OpenAL.
     alDistanceModel(AL_NONE);
     voices_.resize(static_cast<size_t>(options_.maxVoices));
-    owners_.assign(voices_.size(), nullptr);
+    owners_.assign(voices_.size(), Ref<AudioSource>());
     alGenSources(static_cast<ALsizei>(voices_.size()), voices_.data());
     for (uint32_t voice : voices_) alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
     if (alGetError() != AL_NO_ERROR) Log::Warning("audio: could not make all " + std::to_string(voices_.size()) + " voices");
@@ -95,7 +95,7 @@ void AudioSystem::OpenLoopback() {
 AudioSystem::~AudioSystem() {
     if (capture_) sf_close(static_cast<SNDFILE*>(capture_));
     if (!context_) return;
-    for (AudioSource* owner : owners_) {
+    for (const Ref<AudioSource>& owner : owners_) {
         if (owner) {
             owner->voice = -1;
             owner->playing_ = false;
@@ -125,13 +125,13 @@ bool AudioSystem::StartVoice(AudioSource& source) {
         // if it is less important than the new one.
         int worst = 0;
         for (size_t i = 1; i < owners_.size(); ++i) {
-            const AudioSource* a = owners_[i];
-            const AudioSource* b = owners_[static_cast<size_t>(worst)];
+            const AudioSource* a = owners_[i].Get();
+            const AudioSource* b = owners_[static_cast<size_t>(worst)].Get();
             if (a->priority > b->priority || (a->priority == b->priority && a->playOrder_ < b->playOrder_)) {
                 worst = static_cast<int>(i);
             }
         }
-        AudioSource* victim = owners_[static_cast<size_t>(worst)];
+        AudioSource* victim = owners_[static_cast<size_t>(worst)].Get();
         if (victim->priority <= source.priority) return false;
         StopVoice(*victim);
         slot = worst;
@@ -155,10 +155,16 @@ void AudioSystem::StopVoice(AudioSource& source) {
         const uint32_t voice = voices_[static_cast<size_t>(source.voice)];
         alSourceStop(voice);
         alSourcei(voice, AL_BUFFER, 0);
-        owners_[static_cast<size_t>(source.voice)] = nullptr;
+        owners_[static_cast<size_t>(source.voice)].Reset();
     }
     source.voice = -1;
     source.playing_ = false;
+}
+
+void AudioSystem::ReleaseVoice(size_t index) {
+    alSourceStop(voices_[index]);
+    alSourcei(voices_[index], AL_BUFFER, 0);
+    owners_[index].Reset();
 }
 
 float AudioSystem::VoiceTime(const AudioSource& source) const {
@@ -209,8 +215,12 @@ void AudioSystem::UpdateSources(World& world) {
     if (!context_) return;
     UpdateListener(world);
     for (size_t i = 0; i < owners_.size(); ++i) {
-        AudioSource* source = owners_[i];
-        if (!source) continue;
+        AudioSource* source = owners_[i].Get();
+        if (!source) {
+            // Its source was freed while playing: silence the voice and free it.
+            ReleaseVoice(i);
+            continue;
+        }
         ALint state = AL_STOPPED;
         alGetSourcei(voices_[i], AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED) {
@@ -244,7 +254,7 @@ void AudioSystem::OnFrameEnd(World& world) {
 
 void AudioSystem::OnShutdown(World&) {
     for (size_t i = 0; i < owners_.size(); ++i) {
-        if (owners_[i]) StopVoice(*owners_[i]);
+        if (AudioSource* source = owners_[i].Get()) StopVoice(*source);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/EngineSystem.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
 
 namespace Engine {
 
@@ -67,6 +68,8 @@ private:
     void OpenLoopback();
     void UpdateListener(World& world);
     void Apply(AudioSource& source);
+    /// Stops voice `index` and marks it free.
+    void ReleaseVoice(size_t index);
 
     AudioOptions options_;
     void* device_ = nullptr;   // ALCdevice
@@ -74,7 +77,9 @@ private:
     bool loopback_ = false;
     void* capture_ = nullptr;  // SNDFILE
     std::vector<uint32_t> voices_;
-    std::vector<AudioSource*> owners_;  // per voice; nullptr = free
+    // Per voice; empty = free. Weak, because a source may be freed without being disabled (at
+    // world teardown, for one) and the voice table must never point at a freed source.
+    std::vector<Ref<AudioSource>> owners_;
     std::vector<float> scratch_;
     double pendingFrames_ = 0.0;
     uint64_t playCounter_ = 0;

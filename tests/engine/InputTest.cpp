@@ -299,6 +299,10 @@ TEST(InputScriptTest, MalformedScriptsNameTheLine) {
         {"at 1 screen 100 100 safe 1 2", 1, "the safe area's width"},
         {"at 1 press nan 2", 1, "expected x in pixels"},
         {"at 1", 1, "action is missing"},
+        // Frame numbers that would overflow the frame counter.
+        {"at 9223372036854775807 release", 1, "beyond the last frame a script can use"},
+        {"at 5 tap 1 2\nafter 9223372036854775807 release", 2, "beyond the last frame"},
+        {"at 1000000000 tap 1 2\nafter 1 release", 2, "beyond the last frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

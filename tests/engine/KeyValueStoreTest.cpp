@@ -11,6 +11,9 @@
 #include <random>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "engine/DataDirectory.h"
 #include "engine/KeyValueStore.h"
 #include "engine/PlayerPrefs.h"
 #include "support/LogCapture.h"
@@ -247,6 +250,13 @@ const DamageCase DAMAGE_CASES[] = {
      }, "another program"},
     {"unknown layout version", [](const std::string&, const fs::path& scratch) { return OurIdOtherLayout(scratch); },
      "version 99"},
+    // SQLite opens a file whose write version (header byte 18) is above 2 read-only, without an
+    // error; every save would fail on every start.
+    {"header asks for a newer writer", [](const std::string& valid, const fs::path&) {
+         std::string bytes = valid;
+         bytes[18] = 3;
+         return bytes;
+     }, "read-only"},
 };
 
 TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideIntactAndReplacedByAnEmptyStore) {
@@ -364,8 +374,9 @@ TEST_F(KeyValueStoreTest, AFailedFlushIsReportedAndKeepsTheChangesForTheNextOne)
     fs::remove_all(folder);
     WriteBytes(folder, "in the way");
     EXPECT_FALSE(store->Flush());
+    EXPECT_FALSE(store->Flush()) << "still failing";
     const auto errors = log.Errors();
-    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u) << "the same failure twice (a save at quit, then at close) is one line";
     EXPECT_NE(errors[0].find((folder / KeyValueStore::FILE_NAME).string()), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("kept in memory"), std::string::npos) << errors[0];
     EXPECT_TRUE(store->HasUnflushedChanges());
@@ -404,6 +415,48 @@ TEST(PlayerPrefsTest, StaticFrontDoorUsesTheConfiguredFolderAndSavesOnClose) {
     Engine::PlayerPrefs::Use(nullptr);
     EXPECT_FALSE(Engine::PlayerPrefs::Store().IsPersistent());
     EXPECT_TRUE(log.Errors().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataDirectoryTest, AnUnusableDataFolderIsOneLineSayingWhy) {
+    TestSupport::TempDir dir;
+    WriteBytes(dir / "a-file", "x");
+    struct Case {
+        const char* name;
+        fs::path folder;
+        std::string fragment;
+    };
+    const Case cases[] = {
+        {"the data path is a file", dir / "a-file", "it is a file, not a folder"},
+        {"a file stands in the way", dir / "a-file" / "deeper" / "roadgame", "the file " + (dir / "a-file").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(Engine::PrepareDataDirectory(c.folder));
+        const auto errors = log.Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.folder.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.fragment), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].find("permission"), std::string::npos) << "a file is not a permissions problem";
+    }
+    TestSupport::LogCapture log;
+    EXPECT_TRUE(Engine::PrepareDataDirectory(dir / "new" / "roadgame"));
+    EXPECT_TRUE(fs::is_directory(dir / "new" / "roadgame"));
+    EXPECT_TRUE(log.Errors().empty());
+
+    // The superuser may write anywhere, so a read-only folder only shows for other users.
+    if (geteuid() != 0) {
+        fs::create_directories(dir / "read-only");
+        fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(Engine::PrepareDataDirectory(dir / "read-only"));
+        ASSERT_EQ(log.Errors().size(), 1u);
+        EXPECT_NE(log.Errors()[0].find("it is not writable"), std::string::npos) << log.Errors()[0];
+        fs::permissions(dir / "read-only", fs::perms::owner_all);
+    }
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ TEST_F(ResourcesTest, MalformedJsonIsReportedOnceWithFileLineAndColumn) {
         {"missing comma", "{\n  \"type\": \"TestLevelsSettings\"\n  \"speed\": 2\n}", ":3:9:"},
         {"unclosed object", "{\"type\": \"TestLevelsSettings\",\n\"speed\": 2", ":2:11:"},
         {"stray text", "{\"type\": \"TestLevelsSettings\"} x", ":1:32:"},
+        // Beyond a double: the start of the number, not the same digits inside a string.
+        {"number overflow", "{\"type\": \"TestLevelsSettings\", \"note\": \"1e400\",\n\"speed\": 1e400}", ":2:10:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -180,7 +180,8 @@ TEST_F(AssetsFixture, BadFileFieldsAreReportedAndTheRestLoads) {
            {"type": "Linker", "count": "three", "weight": 4, "speeed": 3, "mood": "Furious", "target": {"ref": 99}},
            {"type": "NoSuchComponent", "x": 1}
          ],
-         "children": [{"name": "Child", "components": [{"type": "Linker", "label": "fine"}]}]}
+         "children": [{"name": "Child", "components": [{"type": "Linker", "label": "fine"}]},
+                      {"name": "Far", "position": [1e39, 0, 0], "components": [{"type": "Linker", "weight": -1e39}]}]}
     ]})");
     GameObject* root = world.Templates().Get("templates/Bad");
     ASSERT_NE(root, nullptr);
@@ -201,6 +202,9 @@ TEST_F(AssetsFixture, BadFileFieldsAreReportedAndTheRestLoads) {
         "Root.Linker.target: dangling reference to object id 99",
         "Root.Linker.speeed: unknown field",
         "Root.components[1]: unknown component type \"NoSuchComponent\"",
+        // Numbers beyond a float are refused before any conversion; the field keeps its value.
+        "position: the number 1e+39 is beyond the range of a float",
+        "weight: the number -1e+39 is beyond the range of a float",
     };
     for (const std::string& message : expected) {
         const auto hit = std::find_if(errors.begin(), errors.end(), [&](const std::string& line) {
@@ -209,6 +213,9 @@ TEST_F(AssetsFixture, BadFileFieldsAreReportedAndTheRestLoads) {
         EXPECT_NE(hit, errors.end()) << "missing error line: " << file << ": " << message;
     }
     EXPECT_EQ(errors.size(), expected.size());
+    const GameObject* far = root->transform().GetChild(1)->gameObject();
+    EXPECT_EQ(far->transform().LocalPosition(), Engine::Vector3(0.0f));
+    EXPECT_FLOAT_EQ(far->GetComponent<Linker>()->weight, Linker().weight);
 }
 
 TEST_F(AssetsFixture, MalformedAndMissingTemplatesYieldNothingWithOneLine) {
@@ -223,6 +230,16 @@ TEST_F(AssetsFixture, MalformedAndMissingTemplatesYieldNothingWithOneLine) {
     EXPECT_NE(errors[0].find("Broken.json:2:16: malformed JSON"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("Missing.json: can't open file"), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find("leaves the assets folder"), std::string::npos) << errors[2];
+
+    // A number beyond a double is a malformed file too (it used to escape as an exception and end
+    // the program), placed at the number and not at a string that spells it.
+    capture.lines.clear();
+    Write("templates/Huge.json", "{\"objects\": [\n  {\"name\": \"1e400\", \"position\": [1e400, 0, 0]}\n]}");
+    EXPECT_EQ(world.Templates().Get("templates/Huge"), nullptr);
+    ASSERT_EQ(capture.Errors().size(), 1u);
+    EXPECT_NE(capture.Errors()[0].find("Huge.json:2:34: malformed JSON: number overflow parsing '1e400'"),
+              std::string::npos)
+        << capture.Errors()[0];
 }
 
 TEST_F(AssetsFixture, ScenesChangeAtTheEndOfTheFrameAndKeptObjectsSurvive) {

@@ -123,3 +123,25 @@ TEST_F(AudioTest, VoiceLimitKeepsTheMostImportantSounds) {
 }
 
 }  // namespace
+
+// A world torn down while its sounds play frees the sources without disabling them; the audio
+// system (destroyed after the objects) must not touch them. Under AddressSanitizer a dangling
+// voice table shows here as a use after free.
+TEST(AudioTeardownTest, AWorldTornDownWhileSoundsPlayLeavesNoDanglingVoice) {
+    auto world = std::make_unique<Engine::World>();
+    Engine::AudioOptions options;
+    options.preferDevice = false;
+    Engine::AudioSystem* audio = world->AddSystem(std::make_unique<Engine::AudioSystem>(options));
+    ASSERT_TRUE(audio->Ok());
+    std::vector<float> tone(4410, 0.25f);
+    auto clip = Engine::AudioClip::FromSamples(tone, audio->SampleRate(), "tone");
+    for (int i = 0; i < 3; ++i) {
+        auto* source = world->CreateGameObject("Source")->AddComponent<Engine::AudioSource>();
+        source->SetClip(clip);
+        source->loop = true;
+        source->Play();
+        ASSERT_TRUE(source->IsPlaying());
+    }
+    world->Tick(1.0f / 60.0f);
+    world.reset();
+}

@@ -117,12 +117,16 @@ TEST_F(PoolTest, PuttingTheSameObjectTwiceListsItTwiceAndNullOrDestroyedIsIgnore
     pool.Put(chip, true);
     pool.Put(static_cast<PooledChip*>(nullptr), true);
     EXPECT_EQ(pool.Count(), 2);
-    PooledChip* gone = pool.Take(true);
-    gone = pool.Take(true);
+    pool.Take(true);
+    // Held weakly: once the frame has freed the object the handle reads empty, never dangles.
+    Engine::Ref<PooledChip> gone(pool.Take(true));
     world.Destroy(gone->gameObject());
     Step();
     pool.Put(gone, true);
     EXPECT_EQ(pool.Count(), 0);
+    Pool<PooledChip>* registered = PoolManager::CreateNewPool<PooledChip>(templateObject, 0, holder, nullptr, 5);
+    PoolManager::Put(gone);
+    EXPECT_EQ(registered->Count(), 0);
 }
 
 TEST_F(PoolTest, PuttingAnObjectWithoutTheComponentReportsAndDestroysIt) {

@@ -119,6 +119,13 @@ TEST(NumberFormatterTest, UnusableSpecifiersRaise) {
     EXPECT_THROW(NumberFormatter::Format(1.5f, "X", invariant), FormatError);
     EXPECT_THROW(NumberFormatter::Format(int64_t{1}, "Q", invariant), FormatError);
     EXPECT_THROW(NumberFormatter::Format(1.0, "K3", invariant), FormatError);
+    // Precision is capped so a format string can't ask for a gigabyte of digits.
+    EXPECT_EQ(NumberFormatter::Format(1.0, "F99", invariant).size(), 101u);
+    EXPECT_EQ(NumberFormatter::Format(int64_t{7}, "D99", invariant).size(), 99u);
+    for (const char* tooLong : {"F100", "F999999999", "D100", "X1000", "E999", "N123456789"}) {
+        EXPECT_THROW(NumberFormatter::Format(int64_t{1}, tooLong, invariant), FormatError) << tooLong;
+        EXPECT_THROW(NumberFormatter::Format(1.5, tooLong, invariant), FormatError) << tooLong;
+    }
 }
 
 TEST(CompositeFormatTest, SubstitutesAlignsAndEscapes) {

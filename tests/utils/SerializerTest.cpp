@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -160,6 +162,10 @@ TEST_F(SerializerTest, ValuesThatDoNotFitTheTypeFailWithOneLine) {
         {R"({"level": "high"})", "level"},
         {R"({"level": 1.5})", "level"},
         {R"({"level": 99999999999})", "level"},
+        // Whole-looking floats beyond every integer type: checked before any conversion.
+        {R"({"level": 1.8446744073709552e19})", "level"},
+        {R"({"level": -1e300})", "level"},
+        {R"({"level": 1e400})", "number overflow"},
         {R"({"parts": [{"name": "a"}, {"mass": "heavy"}]})", "parts[1]: mass"},
         {R"([1, 2])", "expected an object"},
         {R"({"boosted": 1})", "boosted"},
@@ -173,6 +179,33 @@ TEST_F(SerializerTest, ValuesThatDoNotFitTheTypeFailWithOneLine) {
         EXPECT_EQ(errors[0].rfind("[JSON] Deserialize type Car : '", 0), 0u) << errors[0];
         EXPECT_NE(errors[0].find(c.mentions), std::string::npos) << errors[0];
     }
+}
+
+TEST_F(SerializerTest, FloatsBeyondTheirRangeAreClampedAndNeverWrittenAsNull) {
+    // 1e39 does not fit a float: the member is clamped, the rest of the record kept.
+    const Car read = Serializer::Deserialize<Car>(R"({"title": "kept", "parts": [{"name": "w", "mass": 1e39}],
+                                                     "offset": {"x": -1e39, "y": 2, "z": 3}})");
+    EXPECT_EQ(read.title, "kept");
+    ASSERT_EQ(read.parts.size(), 1u);
+    EXPECT_EQ(read.parts[0].mass, std::numeric_limits<float>::max());
+    EXPECT_EQ(read.offset, Engine::Vector3(std::numeric_limits<float>::lowest(), 2, 3));
+    EXPECT_TRUE(errors.empty());
+
+    // Non-finite values are written as the nearest finite number, so the text reads back whole.
+    Car odd;
+    odd.title = "odd";
+    odd.parts = {{"inf", std::numeric_limits<float>::infinity()}, {"nan", std::nanf("")}};
+    odd.offset = {-std::numeric_limits<float>::infinity(), 1, 2};
+    const std::string text = Serializer::Serialize(odd);
+    EXPECT_EQ(text.find("\"mass\":null"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"x\":null"), std::string::npos) << text;
+    const Car back = Serializer::Deserialize<Car>(text);
+    EXPECT_EQ(back.title, "odd");
+    ASSERT_EQ(back.parts.size(), 2u);
+    EXPECT_EQ(back.parts[0].mass, std::numeric_limits<float>::max());
+    EXPECT_EQ(back.parts[1].mass, 0.0f);
+    EXPECT_EQ(back.offset.x, std::numeric_limits<float>::lowest());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SerializerTest, ReferenceLoopsAreLeftOut) {
