@@ -82,7 +82,10 @@ const StorageData::LevelSettings* RoadGameField::levelSettings() const {
 
 const StorageData::LevelSettings& RoadGameField::LevelRecord() const {
     const StorageData::LevelSettings* record = levelSettings();
-    return record ? *record : defaultRecord_;
+    if (record) return *record;
+    // Without its record the level runs with a new record's defaults and the authored length.
+    if (defaultRecord_.maxDistance <= 0.0f) defaultRecord_.maxDistance = needPassDist;
+    return defaultRecord_;
 }
 
 void RoadGameField::ReportError(const std::string& field, const std::string& problem) const {
@@ -487,9 +490,13 @@ Car* RoadGameField::CreateNewCar() {
         int32_t index;
         if (Engine::Random::Range(0.0f, 100.0f) <= record.probabilitySpawningNeededCar) {
             index = needed;
+        } else if (count > 1) {
+            // Uniform among the other templates. (Drawing among all and moving a hit on the needed
+            // one to the next index would give that next template a double share.)
+            index = Engine::Random::Range(0, count - 1);
+            if (index >= needed) ++index;
         } else {
-            index = Engine::Random::Range(0, count);
-            if (index == needed) index = (index + 1) % count;
+            index = needed;
         }
         newCarPrefab = botsCar[static_cast<size_t>(index)];
         Car* prefab = newCarPrefab.Get();

@@ -104,7 +104,8 @@ public:
 
     /// The level record at currentLevelIndex; nullptr (reported once) when there is none.
     const StorageData::LevelSettings* levelSettings() const;
-    /// The record in use: levelSettings(), or a record with the defaults when there is none.
+    /// The record in use: levelSettings(), or a record with the defaults (and needPassDist as
+    /// its length) when there is none.
     const StorageData::LevelSettings& LevelRecord() const;
     /// Sets up a run (once, when the field starts).
     void ReInit();
@@ -183,5 +184,5 @@ private:
     mutable bool reportedLevelRecord_ = false;
     bool reportedRoad_ = false;
     bool reportedSpringboard_ = false;
-    StorageData::LevelSettings defaultRecord_;
+    mutable StorageData::LevelSettings defaultRecord_;
 };

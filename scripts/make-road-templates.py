@@ -126,6 +126,9 @@ def player_car(kinds):
     root = ids()
     body, car, children = car_parts(ids, "Small", kinds[0], True)
     model = children[0]
+    # The player's forward volume observes nothing: the player's car does not slow down behind
+    # traffic or overtake by itself; steering past traffic (or into it) is the player's job.
+    children[2]["components"][1]["layerMask"] = 0
     # Upgrade part groups, one per car level above the first, shown by the player's car.
     parts = ["Spoiler", "Exhausts", "WideWheels", "RoofScoop"]
     groups = []
@@ -154,7 +157,7 @@ def player_car(kinds):
 
 
 def springboard():
-    length, width, height = 10.0, 9.0, 2.2
+    length, width, height = 12.0, 10.0, 3.0
     hw = width / 2
     return {"objects": [{
         "id": 1, "name": "Springboard",

@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "data/PlayerInfo.h"
+#include "engine/KeyValueStore.h"
+#include "events/Constants.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 #include "trace/TraceFile.h"
@@ -27,6 +30,16 @@ using TraceTest::Json;
 
 class TraceRunTest : public ::testing::Test {
 protected:
+    /// A stored profile that has seen the start tutorial, so the level starts at once.
+    void SetUp() override {
+        StorageData::PlayerInfo info;
+        info.version = StorageData::PlayerInfo::currentVersion;
+        info.tutorialStartTipWasShow = true;
+        auto store = Engine::KeyValueStore::OpenInDirectory(folder / "data");
+        store->SetString(Utilities::Constants::PLAYER_INFO_KEY_PREFIX, info.ToJson());
+        ASSERT_TRUE(store->Flush());
+    }
+
     std::string Game(const std::string& arguments) const {
         return "--headless --data-dir '" + (folder / "data").string() + "' " + arguments;
     }
@@ -39,8 +52,13 @@ protected:
     TestSupport::TempDir folder;
 };
 
-// A stroke to the left, a tap and a key, in the level scene (build index 1).
-constexpr const char* kInput = R"(at 20 press 540 600
+// The first level start of a run shows the start window, which freezes the game until a tap:
+// this one.
+constexpr const char* kCloseStartWindow = "at 5 tap 540 960\n";
+
+// After the start window: a stroke to the left, a tap and a key, in the level scene.
+constexpr const char* kInput = R"(at 5 tap 540 960
+at 20 press 540 600
 after 1 move 140 600 over 10
 after 10 release
 at 60 tap 540 960
@@ -65,17 +83,57 @@ TEST_F(TraceRunTest, TouchEventsOfAScriptedRunAreTracedInOrderWithTheirPositions
         EXPECT_LE(time, frame / 60.0 + 1e-4) << line.dump();
     }
     const auto began = TraceTest::Events(lines, "OnTouchBegan");
-    ASSERT_EQ(began.size(), 2u);
-    EXPECT_EQ(began[0]["frame"], 20);
-    EXPECT_EQ(began[0]["payload"], Json::parse("[[540, 600, 0]]"));
-    EXPECT_EQ(began[1]["frame"], 60);
+    ASSERT_EQ(began.size(), 3u);
+    EXPECT_EQ(began[1]["frame"], 20);
+    EXPECT_EQ(began[1]["payload"], Json::parse("[[540, 600, 0]]"));
+    EXPECT_EQ(began[2]["frame"], 60);
     const auto touch = TraceTest::Events(lines, "OnTouch");
     ASSERT_GE(touch.size(), 10u);
     EXPECT_EQ(touch[9]["payload"], Json::parse("[[140, 600, 0]]"));
-    EXPECT_EQ(TraceTest::OfKind(lines, "state").size(), 3u);  // seconds 0, 1 and 2 of 2.5
+    std::vector<Json> seconds, lanes;
+    for (const Json& state : TraceTest::OfKind(lines, "state")) (state["cause"] == "lane" ? lanes : seconds).push_back(state);
+    EXPECT_EQ(seconds.size(), 3u);  // game seconds 0, 1 and 2 of 2.4 (the start window held 5 frames)
+    // The stroke to the left is accepted once the finger is a tenth of the width away (frame
+    // 23) and moves the car one lane to the left; the left arrow at frame 80 finds it on the
+    // leftmost lane already.
+    std::string story;  // what happened besides the touches, for a failure message
+    for (const Json& line : lines) {
+        if (line.value("event", "") != "OnTouch") story += line.dump() + "\n";
+    }
+    ASSERT_EQ(lanes.size(), 1u) << story;
+    EXPECT_EQ(lanes[0]["frame"], 23) << story;
+    EXPECT_EQ(lanes[0]["player"]["lane"], 0);
     EXPECT_EQ(lines.back()["kind"], "end");
     EXPECT_EQ(lines.back()["reason"], "frames");
     EXPECT_EQ(lines.back()["frame"], 150);
+}
+
+TEST_F(TraceRunTest, ArrowKeysSteerThePlayersCarLikeSwipes) {
+    // Right, left, left, left: lanes 2, 1, 0 and still 0; up and down leave the speed alone on a
+    // level that doesn't allow speed changes.
+    const auto trace = folder / "keys.jsonl";
+    const std::string input = Script(std::string(kCloseStartWindow) +
+                                     "at 30 key tap RightArrow\n"
+                                     "at 90 key tap LeftArrow\n"
+                                     "at 150 key down LeftArrow\n"
+                                     "after 30 key up LeftArrow\n"
+                                     "at 240 key tap LeftArrow\n"
+                                     "at 270 key tap UpArrow\n"
+                                     "at 280 key tap DownArrow\n")
+                                  .string();
+    const auto result = TestSupport::RunGame(
+        Game("--scene 1 --frames 330 --seed 5 --input '" + input + "' --events '" + trace.string() + "'"));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::vector<std::pair<int64_t, int>> lanes;
+    float speed = -1.0f;
+    for (const Json& state : TraceTest::OfKind(TraceTest::ReadTrace(trace), "state")) {
+        if (state["cause"] == "lane") lanes.emplace_back(state["frame"].get<int64_t>(), state["player"]["lane"].get<int>());
+        if (!state["player"].is_null() && state["frame"].get<int64_t>() > 60) {
+            if (speed < 0.0f) speed = state["player"]["speed"].get<float>();
+            EXPECT_FLOAT_EQ(state["player"]["speed"].get<float>(), speed) << state.dump();
+        }
+    }
+    EXPECT_EQ(lanes, (std::vector<std::pair<int64_t, int>>{{30, 2}, {90, 1}, {150, 0}}));
 }
 
 TEST_F(TraceRunTest, TheSameSeedAndInputWriteTheSameTrace) {
@@ -83,7 +141,7 @@ TEST_F(TraceRunTest, TheSameSeedAndInputWriteTheSameTrace) {
     std::vector<std::string> traces;
     for (const char* name : {"a.jsonl", "b.jsonl"}) {
         const auto trace = folder / name;
-        std::filesystem::remove_all(folder / "data");
+        SetUp();  // the same stored profile for both
         const auto result = TestSupport::RunGame(
             Game("--scene 1 --frames 400 --seed 11 --input '" + input + "' --events '" + trace.string() + "'"));
         ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -96,14 +154,24 @@ TEST_F(TraceRunTest, TheSameSeedAndInputWriteTheSameTrace) {
 TEST_F(TraceRunTest, SigtermEndsTheRunAfterItsFrameWithACompleteTrace) {
     const auto trace = folder / "stopped.jsonl";
     const std::string data = (folder / "data").string();
+    const std::string input = Script(kCloseStartWindow).string();
     const std::string events = trace.string();
     std::vector<std::string> arguments = {ROADGAME_TEST_BINARY, "--headless", "--scene", "1", "--data-dir",
-                                          data, "--events", events};
+                                          data, "--input", input, "--events", events};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, ROADGAME_TEST_BINARY, nullptr, nullptr, argv.data(), environ), 0);
+    // Whatever fails below, the endless run must not outlive the test.
+    struct Reaper {
+        pid_t& pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reaper{pid};
 
     // Runs without a frame limit: wait until two game seconds are in the file, then stop it.
     bool running = false;
@@ -115,6 +183,7 @@ TEST_F(TraceRunTest, SigtermEndsTheRunAfterItsFrameWithACompleteTrace) {
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    pid = 0;
     ASSERT_TRUE(WIFEXITED(status)) << "killed instead of ending cleanly";
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 
