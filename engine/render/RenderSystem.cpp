@@ -458,12 +458,6 @@ struct RenderSystem::Gl {
     int particleWidth = 0, particleHeight = 0;
     bool particleTargetFailed = false;
     bool particleBlitChecked = false;
-    // Reduced-size scene target (large screens) and the framebuffer the scene goes to now.
-    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-    int sceneWidth = 0, sceneHeight = 0;
-    bool sceneTargetFailed = false;
-    GLuint sceneTarget = 0;
-    unsigned windowDepthFormat = ~0u;
 
     // What every scene program needs to know of the view being drawn.
     struct View {
@@ -607,9 +601,6 @@ RenderSystem::~RenderSystem() {
         if (gl_->particleFbo) glDeleteFramebuffers(1, &gl_->particleFbo);
         if (gl_->particleColor) glDeleteTextures(1, &gl_->particleColor);
         if (gl_->particleDepth) glDeleteRenderbuffers(1, &gl_->particleDepth);
-        if (gl_->sceneFbo) glDeleteFramebuffers(1, &gl_->sceneFbo);
-        if (gl_->sceneColor) glDeleteRenderbuffers(1, &gl_->sceneColor);
-        if (gl_->sceneDepth) glDeleteRenderbuffers(1, &gl_->sceneDepth);
         if (gl_->shadowTexture) glDeleteTextures(1, &gl_->shadowTexture);
         gl_->white.reset();
         gl_->quad.reset();
@@ -621,9 +612,9 @@ RenderSystem::~RenderSystem() {
 
 const std::vector<QualityLevel>& RenderSystem::QualityLevels() {
     static const std::vector<QualityLevel> levels{
-        {"Low", ShadowQuality::Disable, 0, 4, 960},
-        {"Medium", ShadowQuality::Blob, 0, 4, 1280},
-        {"High", ShadowQuality::HardShadows, 1024, 2, 0}};
+        {"Low", ShadowQuality::Disable, 0, 4},
+        {"Medium", ShadowQuality::Blob, 0, 4},
+        {"High", ShadowQuality::HardShadows, 1024, 2}};
     return levels;
 }
 
@@ -631,7 +622,6 @@ void RenderSystem::SetQualityLevel(int index) {
     qualityLevel_ = std::clamp(index, 0, static_cast<int>(QualityLevels().size()) - 1);
     shadows_ = QualityLevels()[static_cast<size_t>(qualityLevel_)].shadows;
     particleResolutionDivisor = QualityLevels()[static_cast<size_t>(qualityLevel_)].particleResolutionDivisor;
-    maxSceneHeight = QualityLevels()[static_cast<size_t>(qualityLevel_)].maxSceneHeight;
 }
 
 void RenderSystem::SetVsync(bool on) {
@@ -1007,32 +997,7 @@ void RenderSystem::OnRender(World& world) {
         for (; j > 0 && camera->depth < cameraOrder_[j - 1]->depth; --j) cameraOrder_[j] = cameraOrder_[j - 1];
         cameraOrder_[j] = camera;
     }
-    // On screens taller than maxSceneHeight the 3D scene is drawn smaller and scaled up, the
-    // interface stays sharp at full size.
-    const int limit = maxSceneHeight;
-    const bool scaled = limit > 0 && viewport.height > limit && !cameraOrder_.empty() &&
-                        EnsureSceneTarget(std::max(1, static_cast<int>(std::lround(static_cast<double>(viewport.width) *
-                                                                                    limit / viewport.height))),
-                                          limit);
-    if (scaled) {
-        gl_->sceneTarget = gl_->sceneFbo;
-        glBindFramebuffer(GL_FRAMEBUFFER, gl_->sceneFbo);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const ViewportRect scene{0, 0, gl_->sceneWidth, gl_->sceneHeight};
-        for (Camera* camera : cameraOrder_) DrawCamera(world, *camera, scene);
-        gl_->sceneTarget = 0;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, gl_->sceneWidth, gl_->sceneHeight, viewport.x, viewport.y, viewport.x + viewport.width,
-                          viewport.y + viewport.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        ++stats_.drawCalls;
-    } else {
-        for (Camera* camera : cameraOrder_) DrawCamera(world, *camera, viewport);
-    }
+    for (Camera* camera : cameraOrder_) DrawCamera(world, *camera, viewport);
     DrawUi(world, viewport);
 
     if (captureRequested_) {
@@ -1104,7 +1069,7 @@ void RenderSystem::DrawShadowMap(Camera& camera, const Light* light) {
             stats_.triangles += static_cast<int64_t>(batch.mesh->gpuIndexCount / 3) * batch.count;
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, gl_->sceneTarget);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& viewport) {
@@ -1478,63 +1443,22 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
     glBindVertexArray(0);
 }
 
-unsigned RenderSystem::WindowDepthFormat() {
-    if (gl_->windowDepthFormat != ~0u) return gl_->windowDepthFormat;
+bool RenderSystem::EnsureParticleTarget(int width, int height) {
+    if (gl_->particleTargetFailed || !gl_->compositeProgram) return false;
+    if (gl_->particleFbo && gl_->particleWidth == width && gl_->particleHeight == height) return true;
+    // The depth copy must have the window's depth format, or the copy is refused.
     GLint depthBits = 0, stencilBits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl_->sceneTarget);
-    GLenum format = 0;
-    if (depthBits == 24) format = stencilBits == 8 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
-    else if (depthBits == 16 && stencilBits == 0) format = GL_DEPTH_COMPONENT16;
-    else if (depthBits == 32 && stencilBits == 0) format = GL_DEPTH_COMPONENT32;
-    gl_->windowDepthFormat = format;
-    return format;
-}
-
-bool RenderSystem::EnsureSceneTarget(int width, int height) {
-    if (gl_->sceneTargetFailed) return false;
-    if (gl_->sceneFbo && gl_->sceneWidth == width && gl_->sceneHeight == height) return true;
-    const GLenum depthFormat = WindowDepthFormat();
-    if (!depthFormat) {
-        gl_->sceneTargetFailed = true;
-        return false;
-    }
-    if (!gl_->sceneFbo) {
-        glGenFramebuffers(1, &gl_->sceneFbo);
-        glGenRenderbuffers(1, &gl_->sceneColor);
-        glGenRenderbuffers(1, &gl_->sceneDepth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, gl_->sceneColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, gl_->sceneDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, gl_->sceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gl_->sceneColor);
-    const GLenum attachment = depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, gl_->sceneDepth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        gl_->sceneTargetFailed = true;
-        Log::Debug("render: a reduced-size scene target is not supported here; the scene is drawn at full size");
-        return false;
-    }
-    gl_->sceneWidth = width;
-    gl_->sceneHeight = height;
-    return true;
-}
-
-bool RenderSystem::EnsureParticleTarget(int width, int height) {
-    if (gl_->particleTargetFailed || !gl_->compositeProgram) return false;
-    if (gl_->particleFbo && gl_->particleWidth == width && gl_->particleHeight == height) return true;
-    // The depth copy must have the scene's depth format, or the copy is refused.
-    const GLenum depthFormat = WindowDepthFormat();
+    GLenum depthFormat = 0;
+    if (depthBits == 24) depthFormat = stencilBits == 8 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+    else if (depthBits == 16 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT16;
+    else if (depthBits == 32 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT32;
     if (!depthFormat) {
         gl_->particleTargetFailed = true;
-        Log::Debug("render: the window's depth has no matching copy format; particles are drawn at full size");
+        Log::Debug("render: window depth of " + std::to_string(depthBits) + "+" + std::to_string(stencilBits) +
+                   " bits has no matching copy format; particles are drawn at full size");
         return false;
     }
     if (!gl_->particleFbo) {
@@ -1557,7 +1481,7 @@ bool RenderSystem::EnsureParticleTarget(int width, int height) {
     const GLenum attachment = depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, gl_->particleDepth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, gl_->sceneTarget);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
         gl_->particleTargetFailed = true;
         Log::Debug("render: the reduced-size particle target is not supported here; particles are drawn at full size");
@@ -1708,7 +1632,7 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
         const int lx0 = toLow(x0 - viewport.x, lowWidth, viewport.width), ly0 = toLow(y0 - viewport.y, lowHeight, viewport.height);
         const int lx1 = std::min(lowWidth, toLow(x1 - viewport.x, lowWidth, viewport.width) + 1);
         const int ly1 = std::min(lowHeight, toLow(y1 - viewport.y, lowHeight, viewport.height) + 1);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->sceneTarget);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->particleFbo);
         glScissor(lx0, ly0, lx1 - lx0, ly1 - ly0);
         if (!gl_->particleBlitChecked) while (glGetError() != GL_NO_ERROR) {}
@@ -1723,7 +1647,7 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
                 reduced = false;
             }
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, reduced ? gl_->particleFbo : gl_->sceneTarget);
+        glBindFramebuffer(GL_FRAMEBUFFER, reduced ? gl_->particleFbo : 0);
         if (reduced) {
             glViewport(0, 0, lowWidth, lowHeight);
             glClearColor(0, 0, 0, 1);
@@ -1763,7 +1687,7 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
         stats_.triangles += batch.count / 3;
     }
     if (reduced) {
-        glBindFramebuffer(GL_FRAMEBUFFER, gl_->sceneTarget);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         glScissor(x0, y0, x1 - x0, y1 - y0);
         glDisable(GL_DEPTH_TEST);

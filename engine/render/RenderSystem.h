@@ -50,15 +50,13 @@ struct EnumNames<ShadowQuality> {
 };
 
 /// A named quality level: what it switches is the shadow form, the shadow map size and the
-/// sizes the scene and its particles are drawn at.
+/// size particles are drawn at.
 struct QualityLevel {
     std::string name;
     ShadowQuality shadows = ShadowQuality::Blob;
     int shadowMapSize = 1024;
     /// See RenderSystem::particleResolutionDivisor.
     int particleResolutionDivisor = 2;
-    /// See RenderSystem::maxSceneHeight.
-    int maxSceneHeight = 0;
 };
 
 /// What the last frame cost the GPU side: every draw of scene and UI, the triangles they
@@ -136,9 +134,6 @@ public:
     /// the scene: their soft, blended quads cost a quarter of the pixels at 2, a sixteenth at 4.
     /// 1 = full size. Set by the quality level.
     int particleResolutionDivisor = 4;
-    /// The 3D scene is drawn at most this many pixels high and scaled up to the game viewport;
-    /// the interface is drawn at full size on top. 0 = always full size. Set by the quality level.
-    int maxSceneHeight = 0;
     /// Draw calls of merged static meshes last frame are counted in stats; this is how many
     /// merged meshes exist.
     size_t StaticBatchCount() const;
@@ -183,9 +178,6 @@ private:
     void DrawParticles(Camera& camera, const Matrix4& viewProjection, const ViewportRect& viewport);
     /// The reduced-size target particles are drawn into; false when this GL can't have one.
     bool EnsureParticleTarget(int width, int height);
-    bool EnsureSceneTarget(int width, int height);
-    /// Depth format matching the window's (0 = none that can be copied); asked once.
-    unsigned WindowDepthFormat();
     void DrawUi(World& world, const ViewportRect& viewport);
     Texture* ResolveTexture(World& world, struct Material& material);
     void AddStatic(MeshRenderer* renderer);
