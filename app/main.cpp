@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     std::string autodrive;
     cli.add_option("--autodrive", autodrive,
                    "Let a driver steer the player's car: merge (into its own kind) or crash (into the others)");
+    bool stats = false;
+    cli.add_flag("--stats", stats,
+                 "At exit, print the median and 99th percentile frame time and the draw calls, triangles and "
+                 "state changes per frame");
 
     try {
         cli.parse(argc, argv);
@@ -159,7 +163,10 @@ int main(int argc, char** argv) {
         world.AddSystem(std::move(driver));
     }
     if (!application.Start()) return 1;
+    auto* render = world.GetSystem<Engine::RenderSystem>();
+    if (stats && render) render->RecordFrameStats(true);
     const int code = application.Run();
+    if (stats && render) std::cout << render->FrameStatsReport() << std::endl;
     if (trace) {
         trace->Finish(world.QuitRequested() ? "quit" : "frames");
         // Shells read 128 + the signal as "ended by that signal".
