@@ -9,6 +9,7 @@
 #include "core/WayPoint.h"
 #include "data/InternalMember.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
@@ -167,7 +168,7 @@ void GameField::InitCameraByGameFieldType(Engine::GameObject* camera) {
 
 void GameField::UpdateSoundAndMusic(bool) {
     if (InternalMember::playerInfo && InternalMember::playerInfo->soundsOn) {
-        Core::Loggers::Debug::Log("GameField [UpdateSoundAndMusic] stop musics and sounds");
+        Engine::Log::Debug("GameField [UpdateSoundAndMusic] stop musics and sounds");
     }
 }
 
