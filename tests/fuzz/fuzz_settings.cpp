@@ -14,13 +14,21 @@
 
 namespace {
 
+// A memory-backed folder when there is one: SQLite syncs every save, which on a disk would
+// slow each input down to a few milliseconds.
+std::filesystem::path ScratchFolder() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 std::filesystem::path assets;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSupport::QuietLog();
-    assets = std::filesystem::temp_directory_path() / ("roadgame-fuzz-settings-" + std::to_string(getpid()));
+    assets = ScratchFolder() / ("roadgame-fuzz-settings-" + std::to_string(getpid()));
     std::filesystem::create_directories(assets / "Settings");
     return 0;
 }

@@ -11,13 +11,21 @@
 
 namespace {
 
+// A memory-backed folder when there is one: SQLite syncs every save, which on a disk would
+// slow each input down to a few milliseconds.
+std::filesystem::path ScratchFolder() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
+
 std::filesystem::path folder;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSupport::QuietLog();
-    folder = std::filesystem::temp_directory_path() / ("roadgame-fuzz-store-" + std::to_string(getpid()));
+    folder = ScratchFolder() / ("roadgame-fuzz-store-" + std::to_string(getpid()));
     return 0;
 }
 
