@@ -8,12 +8,15 @@
 #include <iostream>
 #include <string>
 
+#include "admin/AdminPanel.h"
 #include "app/AssetsLocator.h"
 #include "engine/AnalyticsLog.h"
 #include "engine/Application.h"
 #include "engine/DataDirectory.h"
 #include "engine/Log.h"
 #include "engine/render/RenderSystem.h"
+#include "trace/RunTrace.h"
+#include "ui/UiAtlas.h"
 #include "utils/TimeUtils.h"
 
 namespace {
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
     int scene = 0;
     float frameTime = 1.0f / 60.0f;
     bool verbose = false;
+    std::string eventsFile;
     cli.add_flag("--headless", headless, "Run without a window or sound, with a fixed frame time");
     cli.add_option("--frames", frames, "Run this many frames, then quit");
     cli.add_option("--seed", seed, "Seed of the game's random source");
@@ -65,6 +69,10 @@ int main(int argc, char** argv) {
     cli.add_option("--frame-time", frameTime, "Length of a headless frame in seconds")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_flag("--verbose", verbose, "Show debug lines");
+    cli.add_flag("--admin", AdminPanel::allowByCommandLine, "Allow the hidden admin panel (five taps on the top-left corner)");
+    cli.add_option("--events", eventsFile,
+                   "Write the run trace to this file: every bus event and a state line per game second "
+                   "and per lane change, one JSON object per line");
 
     try {
         cli.parse(argc, argv);
@@ -131,6 +139,22 @@ int main(int argc, char** argv) {
                                          const auto* render = world.GetSystem<Engine::RenderSystem>();
                                          return render && render->targetFrameRate > 0 ? render->targetFrameRate : 60;
                                      });
+    // The interface's sprites exist before the first scene's images look for them.
+    UiAtlas::Load(*root);
+    // The trace joins before the first scene loads so it sees that scene's first events.
+    RunTrace* trace = nullptr;
+    if (!eventsFile.empty()) {
+        std::unique_ptr<RunTrace> opened = RunTrace::Open(eventsFile, world);
+        if (!opened) return 2;
+        trace = world.AddSystem(std::move(opened));
+        trace->CatchSignals();
+    }
     if (!application.Start()) return 1;
-    return application.Run();
+    const int code = application.Run();
+    if (trace) {
+        trace->Finish(world.QuitRequested() ? "quit" : "frames");
+        // Shells read 128 + the signal as "ended by that signal".
+        if (RunTrace::CaughtSignal() != 0) return 128 + RunTrace::CaughtSignal();
+    }
+    return code;
 }

@@ -11,7 +11,10 @@
 ENGINE_REGISTER_COMPONENT(DoEnableGroupByRandomTiming);
 
 int DoEnableGroupByRandomTiming::CurrentIndex() const {
-    return useGlobalMember.empty() ? currentIndexGroup : VarnelUtilities::Utils::GetIntMem(useGlobalMember);
+    if (useGlobalMember.empty()) return currentIndexGroup;
+    // A shared name that was never stored means no group is current yet.
+    using VarnelUtilities::Utils;
+    return Utils::HasIntMem(useGlobalMember) ? Utils::GetIntMem(useGlobalMember) : -1;
 }
 
 void DoEnableGroupByRandomTiming::SetCurrentIndex(int index) {
@@ -28,8 +31,8 @@ void DoEnableGroupByRandomTiming::Start() {
         return;
     }
     for (int i = 0; i < static_cast<int>(groups.size()); ++i) SetGroupActive(i, false);
-    // The named memory reads 0 for a name never written, so a shared index starts from what is
-    // stored (or 0); an own index starts from none.
+    // A shared index starts from what is stored under its name (none when never stored); an own
+    // index starts from none.
     if (useGlobalMember.empty()) currentIndexGroup = -1;
     ready_ = true;
     Select();

@@ -23,7 +23,7 @@ void DoInvokeByTimerSingle::Stop() {
 
 void DoInvokeByTimerSingle::OnStop(bool withRes) {
     Stop();
-    if (withRes) doEvent.Invoke();
+    if (withRes) doEvent.Invoke(gameObject());
 }
 
 bool DoInvokeByTimerSingle::IsRunning() const { return wait_ && GetWorld().Coroutines().IsRunning(wait_); }
@@ -33,7 +33,7 @@ Engine::Coroutine DoInvokeByTimerSingle::Wait(float length) {
     Finish();
 }
 
-void DoInvokeByTimerSingle::Finish() { doEvent.Invoke(); }
+void DoInvokeByTimerSingle::Finish() { doEvent.Invoke(gameObject()); }
 
 void DoInvokeByTimerSingle::Reflect(Engine::FieldVisitor& v) {
     Engine::Component::Reflect(v);

@@ -1,6 +1,6 @@
 #pragma once
 // A single timer: waits `duration` seconds of game time (or the length given to StartTimer) and
-// then invokes `doEvent`. Enabling starts it when `onEnable` is set; a new start replaces the
+// then invokes `doEvent` with its own scene object. Enabling starts it when `onEnable` is set; a new start replaces the
 // running wait. The wait ends without a call when the object is deactivated or destroyed.
 
 #include "engine/AuthoredEvent.h"
@@ -13,8 +13,8 @@ public:
     float duration = 0.25f;
     /// Start a wait each time the component is enabled.
     bool onEnable = true;
-    /// Called when a wait ends.
-    Engine::AuthoredEvent doEvent;
+    /// Called when a wait ends, with the component's scene object.
+    Engine::AuthoredEventOf<Engine::GameObject*> doEvent;
 
     /// Starts a wait of `Duration` seconds (`duration` when 0 or less), replacing the running one.
     void StartTimer(float Duration);

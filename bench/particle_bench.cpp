@@ -79,6 +79,6 @@ void BM_DrawParticleSystems(benchmark::State& state) {
     state.counters["draws"] = render->DrawCalls();
     CountAllocationsPerFrame(state, world);
 }
-BENCHMARK(BM_DrawParticleSystems)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawParticleSystems)->Arg(0)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -73,6 +73,10 @@ void FieldObject::PlayStartSound() { Sound::Play(startSound_, transform().Positi
 
 void FieldObject::PlayActivateSound() { Sound::Play(activateSound_, transform().Position()); }
 
+void FieldObject::PlayDestroySound() {
+    if (playAudioOnDestroy) Sound::Play(destroySound_, transform().Position());
+}
+
 void FieldObject::Reflect(Engine::FieldVisitor& v) {
     Fractional::Reflect(v);
     v("caption", caption);

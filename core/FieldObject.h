@@ -64,6 +64,8 @@ public:
     /// Plays the start / activation sound at the object.
     virtual void PlayStartSound();
     virtual void PlayActivateSound();
+    /// Plays the destroy sound at the object when playAudioOnDestroy is set.
+    void PlayDestroySound();
     /// The next frame hands these on to Activate / OnGotObjectInZoneOfInfluence.
     void SetPendingActivator(FieldObject* activator) { pendingActivator_ = activator; }
     void SetPendingInfluence(FieldObject* obj) { pendingInfluence_ = obj; }

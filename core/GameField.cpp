@@ -19,6 +19,9 @@
 #include "services/AudioManager.h"
 #include "services/Sound.h"
 #include "services/Sounds.h"
+#include "ui/PopUpManager.h"
+#include "ui/ToolTip.h"
+#include "ui/UiManager.h"
 
 ENGINE_REGISTER_COMPONENT(GameField);
 
@@ -92,8 +95,12 @@ void GameField::Start() {
     InternalMember::prevSceneName = sceneName;
     if (GameManager* manager = gameManager.Get()) manager->CurrentGameField = this;
     gameObject()->SetName(sceneName);
-    // Joins with the HUD: UiManager::Instance() shows the bottom panel as showBottomPanel, the
-    // coin panel as viewCoinsPanel, and its coin label shows the manager's coin total.
+    if (UiManager::Existing()) {
+        UiManager::ViewBottomPanel(showBottomPanel);
+        UiManager::ViewCoinsPanel(viewCoinsPanel);
+        // Rewriting the total refreshes the HUD's coin label.
+        if (GameManager* manager = gameManager.Get()) manager->SetCoinsCount(manager->CoinsCount());
+    }
     gameFieldAlive = true;
     StartCoroutine(WaitEndOfFrame());
     viewPauseButton();
@@ -102,13 +109,16 @@ void GameField::Start() {
 Engine::Coroutine GameField::WaitEndOfFrame() { co_await Engine::EndOfFrame(); }
 
 void GameField::viewPauseButton() {
-    // Joins with the HUD: shows UiManager::Instance()'s pause button when it has one.
+    UiManager* hud = UiManager::Existing();
+    if (!hud) return;
+    if (ButtonUIElement* button = hud->pauseButton.Get()) button->gameObject()->SetActive(true);
+    if (Hud* panels = hud->hud.Get()) panels->ShowPauseButton();
 }
 
 void GameField::OnApplicationFocus(bool) {
     if (type == LevelType::MainMenu || type == LevelType::SkinsMenu || type == LevelType::Home) return;
-    // Joins with the pop-up queue: nothing is raised while PopUpManager::Instance() has an
-    // active pop-up. No pop-up can be open before that queue exists.
+    // Nothing is raised while a pop-up is open: the first "Pause" may have opened one already.
+    if (const PopUpManager* popUps = PopUpManager::Existing(); popUps && popUps->HasActivePopUp()) return;
     GameManager* manager = gameManager.Get();
     if (!manager) manager = GameManager::Instance();
     if (!manager) return;
@@ -140,7 +150,7 @@ void GameField::DestroyFieldObjects() {
 void GameField::OnDestroy() {
     EndField();
     if (GameManager* manager = gameManager.Get()) {
-        manager->SetCoinsCount(manager->CoinsCount() + GameManager::collectCoinsOnLevel);
+        manager->PutCoinsLevelToLevel();
         if (manager->blotsContainer) PutAllDecalsInPool();
     }
     DestroyFieldObjects();
@@ -154,7 +164,7 @@ void GameField::Clear() {
     EndField();
     if (gameManager->blotsContainer) PutAllDecalsInPool();
     DestroyFieldObjects();
-    // Joins with the tooltips: every tooltip of the scene is hidden at once here.
+    for (ToolTip* tip : GetWorld().FindObjectsOfType<ToolTip>(true)) tip->HideImmediately();
     wayPoints.clear();
     UnsubscribeFieldObjects();
     if (EventManager* bus = eventManager_.Get()) bus->TriggerEvent(Constants::DESTROYING_GAME_FIELD, {this});

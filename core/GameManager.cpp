@@ -19,6 +19,8 @@
 #include "services/Sound.h"
 #include "services/SoundPolicy.h"
 #include "services/Sounds.h"
+#include "ui/Timer.h"
+#include "ui/UiManager.h"
 
 ENGINE_REGISTER_COMPONENT(GameManager);
 
@@ -28,10 +30,18 @@ using Utilities::EventManager;
 using Utilities::GameEvent;
 using Utilities::GameEventHandler;
 
+namespace {
+// The HUD's level countdown stops (scenes without a HUD have none).
+void StopLevelTimer() {
+    UiManager* hud = UiManager::Existing();
+    if (Timer* timer = hud ? hud->timer.Get() : nullptr) timer->StopTimer();
+}
+}  // namespace
+
 Engine::Ref<GameManager> GameManager::instance_;
 bool GameManager::IsInit = false;
 int32_t GameManager::collectCoinsOnLevel = 0;
-std::shared_ptr<const StorageData::LevelsSettings> GameManager::levelsSettings_;
+std::shared_ptr<StorageData::LevelsSettings> GameManager::levelsSettings_;
 std::shared_ptr<const Sounds> GameManager::sounds_;
 
 namespace {
@@ -81,7 +91,9 @@ Engine::AudioSource* MusicOutput() {
 
 // --- Static members ---
 
-const StorageData::LevelsSettings* GameManager::LevelsSettings() {
+const StorageData::LevelsSettings* GameManager::LevelsSettings() { return MutableLevelsSettings(); }
+
+StorageData::LevelsSettings* GameManager::MutableLevelsSettings() {
     if (!levelsSettings_) {
         levelsSettings_ = Engine::Resources::Load<StorageData::LevelsSettings>(
             std::string(Constants::SCRIPTABLE_OBJECTS) + "/LevelsSettings");
@@ -127,8 +139,9 @@ bool GameManager::IsTutorial() { return CurrentFieldIs(LevelType::Tutorial); }
 void GameManager::SetCoinsCount(int32_t value) {
     coinsCount = value;
     if (InternalMember::playerInfo) InternalMember::playerInfo->coinsCount = value;
-    // Joins with the HUD: when UiManager::Instance() exists, its CoinLabel text becomes
-    // std::to_string(value) + "<sprite name=\"money\"> ".
+    if (UiManager* hud = UiManager::Existing()) {
+        if (Engine::Label* label = hud->CoinLabel.Get()) label->SetText(std::to_string(value) + "<sprite name=\"money\"> ");
+    }
 }
 
 bool GameManager::UnstoppablePlayerMovement() const {
@@ -136,7 +149,13 @@ bool GameManager::UnstoppablePlayerMovement() const {
     return unstoppablePlayerMovement && field && field->playerControlType == GameField::PlayerControlType::RunOrAutoRun;
 }
 
-void GameManager::PutCoinsLevelToLevel() { SetCoinsCount(CoinsCount() + collectCoinsOnLevel); }
+void GameManager::PutCoinsLevelToLevel() {
+    // Cleared with the transfer: the sum lives across scene loads, and a coin must reach the
+    // total once, not again at every later level end.
+    const int32_t collected = collectCoinsOnLevel;
+    collectCoinsOnLevel = 0;
+    SetCoinsCount(CoinsCount() + collected);
+}
 
 std::string GameManager::GetCurrentLevelCaption() const {
     const GameField* field = CurrentGameField.Get();
@@ -159,12 +178,10 @@ void GameManager::OnLoadSceneDone(GameEvent&) {
     }
     CurrentGameField = field;
     if (!field) return;
-    // Joins with the level timer: the authored Timer is stopped here.
+    StopLevelTimer();
 }
 
-void GameManager::LoadGameField(GameField*) {
-    // Joins with the level timer: the authored Timer is stopped here.
-}
+void GameManager::LoadGameField(GameField*) { StopLevelTimer(); }
 
 void GameManager::ClearGame() {
     GameField* field = CurrentGameField.Get();
@@ -178,11 +195,15 @@ void GameManager::OnJoysticDrag(const Engine::Vector2& direction) {
     if (!field) return;
     const float squaredLength = direction.x * direction.x + direction.y * direction.y;
     if (GameState != ::GameState::WaitForTouch || squaredLength < 9.9999994e-11f) return;
-    // Joins with the HUD: unless the field is a Tutorial, UiManager::Instance()->ShowHideJoystic(0, true).
+    UiManager* hud = UiManager::Existing();
+    if (hud && field->type != LevelType::Tutorial) hud->ShowHideJoystic(0.0f, true);
     GameState = ::GameState::PlayLevel;
-    // Joins with the level timer: when InternalMember::CurrentLevel() has completeByTime > 0, the
-    // timer's object is activated and the timer started. No level record is current yet, so
-    // there is no time limit to start.
+    const StorageData::LevelSettings* level = InternalMember::CurrentLevel();
+    Timer* timer = hud ? hud->timer.Get() : nullptr;
+    if (level && level->completeByTime > 0.0f && timer) {
+        timer->gameObject()->SetActive(true);
+        timer->StartTimer(level->completeByTime, nullptr);
+    }
 }
 
 void GameManager::CheatNextLevel() {
@@ -210,11 +231,22 @@ void GameManager::OnReplayButtonClick(GameEvent&) {
     RestartGame();
 }
 
+int GameManager::NextLevelBuildIndex(const Engine::SceneManager& scenes, int buildIndex) {
+    const auto& order = scenes.BuildOrder();
+    const int count = static_cast<int>(order.size());
+    for (int i = buildIndex + 1; i < count; ++i) {
+        if (i >= 1 && order[i].level) return i;
+    }
+    // The boot scene (index 0) is never played again: after the last level comes the first.
+    for (int i = 1; i < count; ++i) {
+        if (order[i].level) return i;
+    }
+    return 1;
+}
+
 void GameManager::OnPlayNextLevelButtonClick(GameEvent&) {
     Engine::SceneManager& scenes = GetWorld().Scenes();
-    const int next = scenes.ActiveSceneBuildIndex() + 1;
-    // The boot scene (index 0) is never played again: after the last level comes the first.
-    scenes.LoadScene(next < scenes.SceneCountInBuildSettings() ? next : 1);
+    scenes.LoadScene(NextLevelBuildIndex(scenes, scenes.ActiveSceneBuildIndex()));
 }
 
 void GameManager::OnVolumeButtonClick(GameEvent&) {
@@ -330,6 +362,7 @@ void GameManager::Reflect(Engine::FieldVisitor& v) {
     v("InventoryTransform", InventoryTransform);
     v("playerMark", playerMark);
     v("policeMark", policeMark);
+    v("player", player);
     v("GameState", GameState);
     v("coinsCount", coinsCount);
     v("prevMusic", prevMusic);

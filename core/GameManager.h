@@ -23,8 +23,12 @@
 #include "engine/Ref.h"
 #include "events/GameEvent.h"
 
+class Car;
 class GameField;
 class Sounds;
+namespace Engine {
+class SceneManager;
+}
 
 class GameManager : public Engine::Component {
 public:
@@ -34,12 +38,14 @@ public:
     static GameManager* Instance() { return instance_.Get(); }
     /// Set by the loading screen when its loading sequence has finished.
     static bool IsInit;
-    /// Coins collected on a Basic or Bonus field, not yet added to the total.
+    /// Coins collected on a Basic or Bonus field, not yet added to the total; cleared by the transfer.
     static int32_t collectCoinsOnLevel;
 
     /// "Settings/LevelsSettings", loaded on first read and cached; nullptr while it can't be
     /// loaded (the next read tries again).
     static const StorageData::LevelsSettings* LevelsSettings();
+    /// The same cached asset for the tuning tools that change it at run time (the admin panel).
+    static StorageData::LevelsSettings* MutableLevelsSettings();
     /// "Settings/SoundsSettings", loaded on first read (keyed sounds named after their keys) and
     /// cached; nullptr while it can't be loaded (the next read tries again).
     static const ::Sounds* Sounds();
@@ -93,6 +99,8 @@ public:
     ::GameState GameState = ::GameState::Loading;
     /// The level field being played.
     Engine::Ref<GameField> CurrentGameField;
+    /// The player's car object (its Car component is Player()).
+    Engine::Ref<Engine::GameObject> player;
     int32_t coinsCount = 0;
     /// The music the field last started.
     MusicSounds prevMusic = MusicSounds::None;
@@ -122,6 +130,8 @@ public:
 
     // --- Instance members ---
 
+    /// The Car on `player`, or nullptr (defined with the car, in the road module).
+    Car* Player() const;
     int32_t CoinsCount() const { return coinsCount; }
     /// Stores the total here and in the profile (memory only) and refreshes the HUD's coin label.
     void SetCoinsCount(int32_t value);
@@ -131,7 +141,7 @@ public:
     int32_t WorldUpdateSkip = 0;
     bool LeadersHaveHeals = false;
 
-    /// CoinsCount += collectCoinsOnLevel.
+    /// CoinsCount += collectCoinsOnLevel, which is then cleared (also at a field's end).
     void PutCoinsLevelToLevel();
     /// The current field's overrideLevelName ("" without a field).
     std::string GetCurrentLevelCaption() const;
@@ -152,6 +162,10 @@ public:
     void OnJoysticDrag(const Engine::Vector2& direction);
     /// Marks the current field as finished by cheat.
     void CheatNextLevel();
+    /// Build index of the level after `buildIndex`: the next scene of the level sequence, wrapping
+    /// to the first level after index 0 (the boot scene) past the last one; scenes outside the
+    /// sequence (sandboxes) are skipped. 1 when the build order has no level at all.
+    static int NextLevelBuildIndex(const Engine::SceneManager& scenes, int buildIndex);
     void CheatCoins(int32_t val) { SetCoinsCount(CoinsCount() + val); }
     void ShowHidePoliceMark(bool show);
     /// Places the police marker `diff` units right of the player marker.
@@ -177,7 +191,7 @@ public:
 
 private:
     static Engine::Ref<GameManager> instance_;
-    static std::shared_ptr<const StorageData::LevelsSettings> levelsSettings_;
+    static std::shared_ptr<StorageData::LevelsSettings> levelsSettings_;
     static std::shared_ptr<const ::Sounds> sounds_;
 
     Engine::Vector3 policeMarkVec3{0.0f};

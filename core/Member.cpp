@@ -2,6 +2,7 @@
 
 #include "data/InternalMember.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Reflection.h"
 #include "engine/SceneManager.h"
 #include "services/GameAnalytics.h"
 #include "services/PublisherAnalytics.h"
@@ -17,7 +18,12 @@ void Member::Awake() {
 void Member::Start() {
     GameAnalytics::Initialize();
     PublisherAnalytics::GameStart();
-    GetWorld().Scenes().LoadScene(1);
+    if (loadFirstLevel) GetWorld().Scenes().LoadScene(1);
+}
+
+void Member::Reflect(Engine::FieldVisitor& v) {
+    SceneSingleton<Member>::Reflect(v);
+    v("loadFirstLevel", loadFirstLevel);
 }
 
 Engine::Coroutine Member::WaitAndLoad() {

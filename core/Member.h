@@ -10,10 +10,14 @@ public:
     /// True when the process starts; the road field clears it after the first level start.
     static bool firstSessionStart;
 
+    /// Opens build index 1 at start; off when a loading screen of the boot scene opens it instead.
+    bool loadFirstLevel = true;
+
     /// Loads the profile when none is loaded.
     void Awake() override;
     /// Initialises the game-analytics service, reports the game start, loads build index 1.
     void Start() override;
+    void Reflect(Engine::FieldVisitor& v) override;
     /// Waits one frame, reports the game start and loads build index 1.
     Engine::Coroutine WaitAndLoad();
 };

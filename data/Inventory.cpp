@@ -4,6 +4,7 @@
 
 #include "data/IFieldItem.h"
 #include "data/IFieldItemFactory.h"
+#include "data/WeightedDraw.h"
 #include "engine/Random.h"
 #include "loggers/Debug.h"
 
@@ -50,35 +51,13 @@ std::vector<InventoryItems> Inventory::SelectItemsByConstCount(int32_t countRewa
         }
     }
 
-    std::vector<InventoryItems> result;
-    while (countRewards > 0 && !sure.empty()) {
-        const int32_t pick = Engine::Random::Range(0, static_cast<int32_t>(sure.size()));
-        result.push_back(std::move(sure[static_cast<size_t>(pick)]));
-        sure.erase(sure.begin() + pick);
-        --countRewards;
-    }
-    while (countRewards > 0 && !weighted.empty()) {
-        const float r = Engine::Random::Range(0.0f, total);
-        // The last entry also takes a value at the very top of the range (r == total).
-        size_t chosen = weighted.size() - 1;
-        float runningSum = 0.0f;
-        for (size_t i = 0; i < weighted.size(); ++i) {
-            runningSum += weighted[i].chance;
-            if (r < runningSum) {
-                chosen = i;
-                break;
+    return WeightedDraw::Select(
+        std::move(sure), std::move(weighted), total, countRewards, [](const InventoryItems& e) { return e.chance; },
+        [](const InventoryItems& entry) {
+            if (Engine::GameObject* itemTemplate = entry.item.Get()) {
+                if (IFieldItem* fieldItem = itemTemplate->GetComponent<IFieldItem>()) fieldItem->SetCount(entry.count);
             }
-        }
-        InventoryItems entry = std::move(weighted[chosen]);
-        weighted.erase(weighted.begin() + static_cast<std::ptrdiff_t>(chosen));
-        total -= entry.chance;
-        if (Engine::GameObject* itemTemplate = entry.item.Get()) {
-            if (IFieldItem* fieldItem = itemTemplate->GetComponent<IFieldItem>()) fieldItem->SetCount(entry.count);
-        }
-        result.push_back(std::move(entry));
-        --countRewards;
-    }
-    return result;
+        });
 }
 
 bool Inventory::SelectAndDropItem(const Engine::Vector3& fromPosition) {

@@ -22,13 +22,14 @@ bool ConvertArgument(const MethodArgument& constant, ArgumentKind wanted, Method
     return false;
 }
 
-Json ArgumentToJson(const MethodArgument& argument) {
+Json ArgumentToJson(const MethodArgument& argument, WriteContext& context) {
     switch (KindOf(argument)) {
         case ArgumentKind::None: return nullptr;
         case ArgumentKind::Bool: return std::get<bool>(argument);
         case ArgumentKind::Int: return std::get<int>(argument);
         case ArgumentKind::Float: return std::get<float>(argument);
         case ArgumentKind::String: return std::get<std::string>(argument);
+        case ArgumentKind::Object: return FieldCodec<Ref<GameObject>>::Write(std::get<Ref<GameObject>>(argument), context);
     }
     return nullptr;
 }
@@ -188,8 +189,16 @@ void ReadListeners(const Json& j, AuthoredEventBase& value, ReadContext& context
                     ok = false;
                 } else if (it->is_string()) {
                     listener.argument = it->get<std::string>();
+                } else if (it->is_object()) {
+                    // A scene object: {"ref": id} or {"asset": path}.
+                    Ref<GameObject> object;
+                    const int errorsBefore = context.errorCount;
+                    FieldCodec<Ref<GameObject>>::Read(*it, object, context);
+                    if (context.errorCount != errorsBefore) ok = false;
+                    else listener.argument = object;
                 } else if (!it->is_null()) {
-                    context.Error("expected a bool, number or string, got " + std::string(JsonTypeName(*it)));
+                    context.Error("expected a bool, number, string or {\"ref\": id}, got " +
+                                  std::string(JsonTypeName(*it)));
                     ok = false;
                 }
             } else {
@@ -225,7 +234,8 @@ Json WriteListeners(const AuthoredEventBase& value, WriteContext& context) {
         entry["target"] = FieldCodec<Ref<GameObject>>::Write(listener.target, context);
         entry["component"] = listener.component;
         entry["method"] = listener.method;
-        if (KindOf(listener.argument) != ArgumentKind::None) entry["argument"] = ArgumentToJson(listener.argument);
+        if (KindOf(listener.argument) != ArgumentKind::None)
+            entry["argument"] = ArgumentToJson(listener.argument, context);
         list.push_back(std::move(entry));
     }
     return list;
@@ -234,6 +244,10 @@ Json WriteListeners(const AuthoredEventBase& value, WriteContext& context) {
 void RemapListeners(AuthoredEventBase& value, const RemapTable& remap) {
     for (AuthoredListener& listener : value.MutableAuthoredListeners()) {
         FieldCodec<Ref<GameObject>>::Remap(listener.target, remap);
+        if (auto* object = std::get_if<Ref<GameObject>>(&listener.argument)) {
+            FieldCodec<Ref<GameObject>>::Remap(*object, remap);
+            if (auto* bound = std::get_if<Ref<GameObject>>(&listener.boundArgument)) *bound = *object;
+        }
     }
 }
 

@@ -6,12 +6,14 @@
 //
 //   Engine::AuthoredEvent onContinue;            // v("onContinue", onContinue);
 //   Engine::AuthoredEventOf<bool> onToggle;      // passes its value to listeners without a constant
+//   Engine::AuthoredEventOf<Engine::GameObject*> doEvent;   // passes a scene object
 //
 // Authored form, a list:
 //   "onContinue": [{"target": {"ref": 3}, "component": "DoEnableDisable", "method": "Enable"},
 //                  {"target": {"ref": 4}, "component": "Counter", "method": "Add", "argument": 2}]
-// The argument is a bool, number or string; a whole number also serves a float method. A listener
-// without one passes the event's own value to a method taking that kind.
+// The argument is a bool, number, string or scene-object reference ({"ref": 3}); a whole number
+// also serves a float method. A listener without one passes the event's own value to a method
+// taking that kind.
 //
 // Invoke calls the authored listeners in list order, then the code listeners in the order they
 // were added. A listener whose target has been destroyed is skipped. A listener that names an
@@ -154,8 +156,14 @@ private:
 };
 
 template <class A>
-constexpr bool IsEventArgument = std::is_same_v<A, bool> || std::is_same_v<A, int> ||
-                                 std::is_same_v<A, float> || std::is_same_v<A, std::string>;
+constexpr bool IsEventArgument = std::is_same_v<A, bool> || std::is_same_v<A, int> || std::is_same_v<A, float> ||
+                                 std::is_same_v<A, std::string> || std::is_same_v<A, GameObject*>;
+
+template <class A>
+MethodArgument ToArgument(const A& value) {
+    if constexpr (std::is_same_v<A, GameObject*>) return MethodArgument(Ref<GameObject>(value));
+    else return MethodArgument(value);
+}
 }  // namespace detail
 
 /// An authored callback without a value.
@@ -182,10 +190,10 @@ private:
     detail::CodeListeners<std::function<void()>> code_;
 };
 
-/// An authored callback carrying one bool, int, float or string.
+/// An authored callback carrying one bool, int, float, string or scene object (GameObject*).
 template <class A>
 class AuthoredEventOf : public AuthoredEventBase {
-    static_assert(detail::IsEventArgument<A>, "an event carries one bool, int, float or string");
+    static_assert(detail::IsEventArgument<A>, "an event carries one bool, int, float, string or GameObject*");
 
 public:
     AuthoredEventOf() : AuthoredEventBase(detail::KindFor<A>()) {}
@@ -199,6 +207,10 @@ public:
     ListenerId AddListener(std::function<void(const A&)> listener) {
         return code_.Add(nextId_++, std::move(listener));
     }
+    /// Adds a code listener that ignores the value.
+    ListenerId AddListener(std::function<void()> listener) {
+        return code_.Add(nextId_++, [listener = std::move(listener)](const A&) { listener(); });
+    }
     /// Removes a code listener (also from inside a call); false when the id is unknown.
     bool RemoveListener(ListenerId id) { return code_.Remove(id, invokeDepth_ > 0); }
     void RemoveAllListeners() { code_.Clear(invokeDepth_ > 0); }
@@ -207,7 +219,7 @@ public:
     /// Calls the authored listeners (with `value` where they take it), then the code listeners.
     void Invoke(const A& value) {
         ++invokeDepth_;
-        InvokeAuthored(MethodArgument(value));
+        InvokeAuthored(detail::ToArgument(value));
         code_.Call(value);
         if (--invokeDepth_ == 0) code_.Compact();
     }

@@ -11,6 +11,7 @@ std::string_view ArgumentKindName(ArgumentKind kind) {
         case ArgumentKind::Int: return "int";
         case ArgumentKind::Float: return "float";
         case ArgumentKind::String: return "string";
+        case ArgumentKind::Object: return "scene object";
     }
     return "?";
 }

@@ -5,8 +5,9 @@
 //   ENGINE_REGISTER_COMPONENT(DoEnableDisable);
 //   ENGINE_REGISTER_METHOD(DoEnableDisable, Enable);
 //
-// A method takes nothing or one bool, int, float or string (by value or const reference); what
-// it returns is ignored. Overloaded names can't be registered.
+// A method takes nothing or one bool, int, float, string (by value or const reference) or scene
+// object (`GameObject*`, nullptr when the object is gone); what it returns is ignored. Overloaded
+// names can't be registered.
 
 #include <functional>
 #include <string>
@@ -17,14 +18,16 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Ref.h"
 
 namespace Engine {
 
-/// Argument of an authored call: none, or one value of the four kinds a method may take.
-using MethodArgument = std::variant<std::monostate, bool, int, float, std::string>;
+/// Argument of an authored call: none, or one value of the five kinds a method may take. A scene
+/// object is held weakly.
+using MethodArgument = std::variant<std::monostate, bool, int, float, std::string, Ref<GameObject>>;
 
 /// Kind of value a registered method takes; the index into MethodArgument.
-enum class ArgumentKind { None = 0, Bool = 1, Int = 2, Float = 3, String = 4 };
+enum class ArgumentKind { None = 0, Bool = 1, Int = 2, Float = 3, String = 4, Object = 5 };
 
 /// Name of an argument kind for error lines ("nothing", "bool", …).
 std::string_view ArgumentKindName(ArgumentKind kind);
@@ -63,8 +66,10 @@ constexpr ArgumentKind KindFor() {
     else if constexpr (std::is_same_v<A, bool>) return ArgumentKind::Bool;
     else if constexpr (std::is_same_v<A, int>) return ArgumentKind::Int;
     else if constexpr (std::is_same_v<A, float>) return ArgumentKind::Float;
+    else if constexpr (std::is_same_v<A, GameObject*>) return ArgumentKind::Object;
     else {
-        static_assert(std::is_same_v<A, std::string>, "methods take nothing or one bool, int, float or string");
+        static_assert(std::is_same_v<A, std::string>,
+                      "methods take nothing or one bool, int, float, string or GameObject*");
         return ArgumentKind::String;
     }
 }
@@ -91,6 +96,8 @@ public:
             if constexpr (std::is_void_v<A>) {
                 (void)argument;
                 (owner.*Method)();
+            } else if constexpr (std::is_same_v<A, GameObject*>) {
+                (owner.*Method)(std::get<Ref<GameObject>>(argument).Get());
             } else {
                 (owner.*Method)(std::get<A>(argument));
             }

@@ -20,12 +20,16 @@ bool SceneManager::LoadBuildOrder(const std::filesystem::path& file) {
     }
     std::vector<BuildEntry> entries;
     for (const auto& item : (*json)["scenes"]) {
-        if (!item.is_string()) {
-            Log::Error(file.string() + ": scenes: every entry must be a path string, got " + item.dump());
+        const bool entryObject = item.is_object() && item.contains("path") && item["path"].is_string() &&
+                                 (!item.contains("level") || item["level"].is_boolean());
+        if (!item.is_string() && !entryObject) {
+            Log::Error(file.string() + ": scenes: every entry must be a path string or {\"path\": \"scenes/X.json\", "
+                                       "\"level\": false}, got " + item.dump());
             return false;
         }
-        const std::string path = item.get<std::string>();
-        entries.push_back({std::filesystem::path(path).stem().string(), path});
+        const std::string path = entryObject ? item["path"].get<std::string>() : item.get<std::string>();
+        const bool level = entryObject ? item.value("level", true) : true;
+        entries.push_back({std::filesystem::path(path).stem().string(), path, level});
     }
     SetBuildOrder(std::move(entries));
     return true;

@@ -41,12 +41,16 @@ public:
     struct BuildEntry {
         std::string name;  // file stem: "Level1"
         std::string path;  // relative to the assets folder: "scenes/Level1.json"
+        /// Part of the played level sequence; false for scenes reached only by index (sandboxes).
+        bool level = true;
     };
 
     explicit SceneManager(World& world);
     ~SceneManager();
 
-    /// Reads {"scenes": ["scenes/Boot.json", ...]}; false with an error line when it can't.
+    /// Reads {"scenes": ["scenes/Boot.json", ...]}; false with an error line when it can't. An
+    /// entry may also be {"path": "scenes/X.json", "level": false}: a scene outside the level
+    /// sequence, loaded only by index or name.
     bool LoadBuildOrder(const std::filesystem::path& file);
     void SetBuildOrder(std::vector<BuildEntry> entries);
     const std::vector<BuildEntry>& BuildOrder() const { return build_; }

@@ -7,8 +7,15 @@ namespace Utilities {
 ENGINE_REGISTER_COMPONENT(EventManager);
 
 Engine::Ref<EventManager> EventManager::instance_;
+EventManager::RaiseObserver EventManager::observer_ = nullptr;
+void* EventManager::observerContext_ = nullptr;
 
 EventManager::EventManager() { instance_ = this; }
+
+void EventManager::SetRaiseObserver(RaiseObserver observer, void* context) {
+    observer_ = observer;
+    observerContext_ = observer ? context : nullptr;
+}
 
 GameEvent& EventManager::StartListening(std::string_view eventName, const GameEventHandler& handler) {
     auto it = eventDictionary_.find(eventName);
@@ -24,6 +31,7 @@ void EventManager::StopListening(std::string_view eventName, const GameEventHand
 }
 
 void EventManager::TriggerEvent(std::string_view eventName, GameEventObjects objects) {
+    if (observer_) observer_(observerContext_, eventName, objects);
     GameEvent* entry = GetEvent(eventName);
     if (!entry) return;
     entry->Objects = std::move(objects);
@@ -31,6 +39,7 @@ void EventManager::TriggerEvent(std::string_view eventName, GameEventObjects obj
 }
 
 void EventManager::TriggerEventWith(std::string_view eventName, const GameEventArg& value) {
+    if (observer_) observer_(observerContext_, eventName, std::span<const GameEventArg>(&value, 1));
     GameEvent* entry = GetEvent(eventName);
     if (!entry) return;
     entry->Objects.assign(1, value);
@@ -38,7 +47,11 @@ void EventManager::TriggerEventWith(std::string_view eventName, const GameEventA
 }
 
 void EventManager::TriggerEvent(std::string_view eventName) {
-    if (GameEvent* entry = GetEvent(eventName)) entry->Invoke();
+    GameEvent* entry = GetEvent(eventName);
+    if (observer_) {
+        observer_(observerContext_, eventName, entry ? std::span<const GameEventArg>(entry->Objects) : std::span<const GameEventArg>());
+    }
+    if (entry) entry->Invoke();
 }
 
 GameEvent* EventManager::GetEvent(std::string_view eventName) {

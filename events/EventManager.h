@@ -5,6 +5,7 @@
 //   bus->StartListening(Constants::WIN_LEVEL, GameEventHandler::Bind<&Hud::OnWin>(this));
 //   EventManager::Instance()->TriggerEvent(Constants::WIN_LEVEL, {result});
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,8 +18,15 @@ namespace Utilities {
 
 class EventManager : public Engine::Component {
 public:
+    /// Sees every raise on every bus, whether or not anyone listens, before the handlers run:
+    /// the event name and the payload the handlers get. For tools that record a run.
+    using RaiseObserver = void (*)(void* context, std::string_view eventName, std::span<const GameEventArg> payload);
+
     /// Becomes the bus in use: the most recently constructed one wins.
     EventManager();
+
+    /// Installs the one observer of all raises (nullptr removes it). Main thread only.
+    static void SetRaiseObserver(RaiseObserver observer, void* context);
 
     /// The bus in use, or nullptr when none exists (or the last one was destroyed).
     static EventManager* Instance() { return instance_.Get(); }
@@ -47,6 +55,8 @@ private:
     };
 
     static Engine::Ref<EventManager> instance_;
+    static RaiseObserver observer_;
+    static void* observerContext_;
     // Node-based, so entries keep their address while others are added.
     std::unordered_map<std::string, GameEvent, NameHash, std::equal_to<>> eventDictionary_;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 
@@ -15,10 +16,25 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 
+namespace Engine {
+class FieldVisitor;
+}
+
 namespace Utilities {
 
 class GameEventArg {
 public:
+    /// What a slot holds, in the order of the boxed kinds.
+    enum class Kind { Empty, Bool, Int, Float, Vector3, Text, Object, Record };
+
+    /// A record slot: the copy, its type and, for records that declare their fields, a call that
+    /// hands them to a field visitor (so tools can write any record without knowing its type).
+    struct RecordBox {
+        std::any value;
+        const std::type_info* type = nullptr;
+        void (*reflect)(const std::any& value, Engine::FieldVisitor& visitor) = nullptr;
+    };
+
     GameEventArg() = default;
     GameEventArg(bool value) : value_(value) {}
     GameEventArg(int32_t value) : value_(value) {}
@@ -38,11 +54,28 @@ public:
     template <class T>
     static GameEventArg Record(T record) {
         GameEventArg arg;
-        arg.value_ = std::any(std::move(record));
+        RecordBox box;
+        box.value = std::any(std::move(record));
+        box.type = &typeid(T);
+        if constexpr (requires(T& r, Engine::FieldVisitor& v) { r.Reflect(v); }) {
+            box.reflect = [](const std::any& value, Engine::FieldVisitor& visitor) {
+                // Reflect only reads the fields when the visitor writes; it takes them by reference.
+                const_cast<T*>(std::any_cast<T>(&value))->Reflect(visitor);
+            };
+        }
+        arg.value_ = std::move(box);
         return arg;
     }
 
     bool IsEmpty() const { return std::holds_alternative<std::monostate>(value_); }
+    Kind GetKind() const { return static_cast<Kind>(value_.index()); }
+    /// The referenced object while it lives (Kind::Object), else nullptr.
+    Engine::Object* ObjectValue() const {
+        const auto* ref = std::get_if<Engine::Ref<Engine::Object>>(&value_);
+        return ref ? ref->Get() : nullptr;
+    }
+    /// The record slot (Kind::Record), else nullptr.
+    const RecordBox* RecordValue() const { return std::get_if<RecordBox>(&value_); }
 
     /// The boxed value of type T, or nullptr when the slot holds something else.
     template <class T>
@@ -51,8 +84,8 @@ public:
                       std::is_same_v<T, Engine::Vector3> || std::is_same_v<T, std::string>) {
             return std::get_if<T>(&value_);
         } else {
-            const std::any* any = std::get_if<std::any>(&value_);
-            return any ? std::any_cast<T>(any) : nullptr;
+            const RecordBox* box = std::get_if<RecordBox>(&value_);
+            return box ? std::any_cast<T>(&box->value) : nullptr;
         }
     }
 
@@ -66,7 +99,7 @@ public:
 
 private:
     std::variant<std::monostate, bool, int32_t, float, Engine::Vector3, std::string, Engine::Ref<Engine::Object>,
-                 std::any>
+                 RecordBox>
         value_;
 };
 

@@ -108,6 +108,32 @@ def music(seed, root, rate=MUSIC_RATE):
     return mix(a, b)
 
 
+def engine_loop(seconds=1.0, base=55.0, rate=RATE):
+    """A car engine's steady hum that loops without a click: every partial and the firing
+    pulse complete whole cycles in `seconds`, and the rumble noise is cross-faded into its own
+    start. Played looping, its pitch follows the car's speed."""
+    n = int(seconds * rate)
+    fade = int(0.1 * rate)
+    rng = random.Random(5)
+    rumble = []
+    low = 0.0
+    for _ in range(n + fade):
+        low = 0.92 * low + 0.08 * rng.uniform(-1, 1)
+        rumble.append(low)
+    # The noise running on past the end blends into the head, so the last sample leads into the first.
+    for i in range(fade):
+        k = i / fade
+        rumble[i] = rumble[i] * k + rumble[n + i] * (1 - k)
+    out = []
+    for i in range(n):
+        t = i / rate
+        hum = (0.55 * math.sin(2 * math.pi * base * t) + 0.3 * math.sin(2 * math.pi * 2 * base * t + 0.5)
+               + 0.15 * math.sin(2 * math.pi * 3 * base * t + 1.1))
+        pulse = 0.75 + 0.25 * math.sin(2 * math.pi * (base / 2) * t)
+        out.append(0.45 * hum * pulse + 0.5 * rumble[i])
+    return out
+
+
 def main():
     out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "assets" / "sounds"
     out.mkdir(parents=True, exist_ok=True)
@@ -124,6 +150,8 @@ def main():
         "police_radio.wav": mix(noise(0.6, 0.25, 1.0, rng), tone([700, 900, 650, 800], 0.6, 0.2, "square")),
         # One siren period; it is played looping.
         "police_siren.wav": tone([650, 950, 650], 1.0, 0.35, "triangle", release=0.001),
+        # Played looping under the player's car.
+        "engine_loop.wav": engine_loop(),
     }
     for name, samples in sounds.items():
         write(out / name, samples)

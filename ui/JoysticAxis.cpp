@@ -29,6 +29,7 @@ void CentreAt(Engine::RectTransform& rect, const Engine::Vector2& pixel) {
 }  // namespace
 
 void JoysticAxis::VectorEvent::Invoke(const Engine::Vector2& value) {
+    authored.Invoke(value.x);
     ++invokeDepth_;
     listeners_.Call(value);
     if (--invokeDepth_ == 0) listeners_.Compact();
@@ -135,6 +136,9 @@ void JoysticAxis::SetAlight(float a) {
 
 void JoysticAxis::Reflect(Engine::FieldVisitor& v) {
     Component::Reflect(v);
+    v("onJoysticSwap", m_onJoysticSwap.authored);
+    v("onJoysticDrag", m_onJoysticDrag.authored);
+    v("onMouseDrag", m_onMouseDrag.authored);
     v("BackGround2", BackGround2);
     v("Background", Background);
     v("Knob", Knob);

@@ -33,6 +33,8 @@ public:
         bool RemoveListener(uint64_t id) { return listeners_.Remove(id, invokeDepth_ > 0); }
         void Invoke(const Engine::Vector2& value);
         size_t ListenerCount() const { return listeners_.Count(); }
+        /// Authored listeners (scene data), called first with the vector's x (horizontal part).
+        Engine::AuthoredEventOf<float> authored;
 
     private:
         Engine::detail::CodeListeners<Listener> listeners_;

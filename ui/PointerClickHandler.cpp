@@ -1,6 +1,7 @@
 #include "ui/PointerClickHandler.h"
 
 #include "engine/ComponentRegistry.h"
+#include "engine/Reflection.h"
 
 ENGINE_REGISTER_COMPONENT(PointerClickHandler);
 
@@ -10,4 +11,12 @@ void PointerClickHandler::OnPointerClickHandlerEvent::Invoke(const Engine::Point
     if (--invokeDepth_ == 0) listeners_.Compact();
 }
 
-void PointerClickHandler::OnPointerClick(const Engine::PointerEventData& data) { m_onPointerClick.Invoke(data); }
+void PointerClickHandler::OnPointerClick(const Engine::PointerEventData& data) {
+    onPointerClick.Invoke();
+    m_onPointerClick.Invoke(data);
+}
+
+void PointerClickHandler::Reflect(Engine::FieldVisitor& v) {
+    Component::Reflect(v);
+    v("onPointerClick", onPointerClick);
+}

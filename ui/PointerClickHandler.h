@@ -28,8 +28,11 @@ public:
 
     /// The tap event.
     OnPointerClickHandlerEvent& OnPointerClickEvent() { return m_onPointerClick; }
+    /// Authored listeners of a tap (scene data), called before the code listeners.
+    Engine::AuthoredEvent onPointerClick;
 
     void OnPointerClick(const Engine::PointerEventData& data) override;
+    void Reflect(Engine::FieldVisitor& v) override;
 
 private:
     OnPointerClickHandlerEvent m_onPointerClick;

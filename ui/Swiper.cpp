@@ -14,6 +14,7 @@
 ENGINE_REGISTER_COMPONENT(Swiper);
 
 void Swiper::OnSwiperSelectContentEvent::Invoke(Side side, Engine::RectTransform* content) {
+    authored.Invoke(static_cast<int>(side));
     ++invokeDepth_;
     listeners_.Call(side, content);
     if (--invokeDepth_ == 0) listeners_.Compact();
@@ -171,6 +172,7 @@ void Swiper::OnRightClick(Utilities::GameEvent&) { SwapHorizontal(true); }
 
 void Swiper::Reflect(Engine::FieldVisitor& v) {
     Component::Reflect(v);
+    v("onSwiperSelectContentEvent", onSwiperSelectContentEvent.authored);
     v("currentContent", currentContent);
     v("container", container);
     v("leftArrow", leftArrow);

@@ -44,6 +44,8 @@ public:
         /// Calls every listener in the order they were added.
         void Invoke(Side side, Engine::RectTransform* content);
         size_t ListenerCount() const { return listeners_.Count(); }
+        /// Authored listeners (scene data), called first with the side's value (Left 0 … Up 3).
+        Engine::AuthoredEventOf<int> authored;
 
     private:
         Engine::detail::CodeListeners<Listener> listeners_;

@@ -63,6 +63,11 @@ int Utils::GetIntMem(std::string_view nameGlobalVariable) {
     return found == memory.end() ? 0 : found->second;
 }
 
+bool Utils::HasIntMem(std::string_view nameGlobalVariable) {
+    const auto& memory = IntMemory();
+    return memory.find(nameGlobalVariable) != memory.end();
+}
+
 void Utils::SetIntMem(std::string_view nameGlobalVariable, int val) {
     auto& memory = IntMemory();
     const auto found = memory.find(nameGlobalVariable);

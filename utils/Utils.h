@@ -25,6 +25,8 @@ public:
     static int GetUnixTime();
     /// The integer stored under a name; 0 when none is.
     static int GetIntMem(std::string_view nameGlobalVariable);
+    /// Whether an integer was ever stored under a name (GetIntMem reads 0 for names never stored).
+    static bool HasIntMem(std::string_view nameGlobalVariable);
     /// Stores an integer under a name for the life of the process.
     static void SetIntMem(std::string_view nameGlobalVariable, int val);
 };

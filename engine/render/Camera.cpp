@@ -18,6 +18,10 @@ void Camera::Reflect(FieldVisitor& v) {
     v("clearFlags", clearFlags);
     v("backgroundColor", backgroundColor);
     v("skyTopColor", skyTopColor);
+    v("skyGradientAngle", skyGradientAngle);
+    v("fogColor", fogColor);
+    v("fogStart", fogStart);
+    v("fogEnd", fogEnd);
     v("depth", depth);
     v("cullingMask", cullingMask);
 }

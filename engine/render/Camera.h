@@ -33,10 +33,18 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     CameraClear clearFlags = CameraClear::SkyGradient;
-    /// Clear colour, and the bottom colour of the sky gradient.
-    Color backgroundColor{0.75f, 0.86f, 0.95f, 1.0f};
-    /// Top colour of the sky gradient.
-    Color skyTopColor{0.35f, 0.6f, 0.92f, 1.0f};
+    /// Clear colour, and the sky's colour at the horizon (and below it).
+    Color backgroundColor{0.96f, 0.92f, 0.84f, 1.0f};
+    /// Colour of the sky overhead: the gradient reaches it `skyGradientAngle` above the horizon.
+    Color skyTopColor{0.16f, 0.44f, 0.89f, 1.0f};
+    /// Degrees above the horizon where the sky gradient reaches `skyTopColor` (at least 1).
+    float skyGradientAngle = 15.0f;
+    /// Distance fog: surfaces fade to `fogColor` between `fogStart` and `fogEnd` metres in front
+    /// of the camera. Off while fogEnd <= fogStart. Use the horizon colour, so the far road and
+    /// scenery melt into the sky instead of ending in a hard edge.
+    Color fogColor{0.96f, 0.92f, 0.84f, 1.0f};
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
     /// Draw order among cameras: lower first.
     float depth = 0.0f;
     /// Layers drawn: bit n = layer n.
@@ -59,6 +67,8 @@ public:
     Vector3 WorldToScreenPoint(const Vector3& world) const;
     /// Ray through a viewport point (x, y in 0..1).
     Ray ViewportPointToRay(const Vector2& viewport) const;
+    /// Whether distance fog is on (fogEnd > fogStart).
+    bool FogEnabled() const { return fogEnd > fogStart; }
 
     int registrySlot = -1;
 };

@@ -47,6 +47,12 @@ void Sync(Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    // Per-instance placement and colours (locations 4..10): the renderer points them into its
+    // instance buffer before each draw.
+    for (GLuint location = 4; location <= 10; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
     glBindVertexArray(0);
     mesh.gpuVersion = mesh.Version();
     mesh.gpuIndexCount = static_cast<uint32_t>(mesh.indices.size());

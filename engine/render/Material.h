@@ -22,6 +22,9 @@ struct Material {
     Vector2 tiling{1.0f, 1.0f};
     /// Unlit surfaces show their colour as is.
     bool unlit = false;
+    /// Shader family: "" or "Standard" (lit unless `unlit`), "Unlit". Renderers whose material
+    /// names another are not drawn (one error line says so).
+    std::string shader;
 
     /// Loaded texture, resolved by the renderer from `texture` on first draw.
     std::shared_ptr<Texture> loadedTexture;

@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include <cmath>
+
 #include "engine/render/GpuResources.h"
 
 namespace Engine {
@@ -32,6 +34,37 @@ std::pair<Vector3, Vector3> Mesh::Bounds() const {
         high = glm::max(high, v.position);
     }
     return {low, high};
+}
+
+const MeshSummary& Mesh::Summary() {
+    if (summaryVersion_ == version_) return summary_;
+    summaryVersion_ = version_;
+    summary_ = MeshSummary{};
+    const auto [low, high] = Bounds();
+    summary_.low = low;
+    summary_.high = high;
+    for (const MeshVertex& v : vertices) {
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z)) {
+            summary_.finite = false;
+            break;
+        }
+    }
+    const size_t count = vertices.size();
+    for (const uint32_t index : indices) {
+        if (index >= count) {
+            summary_.indicesInRange = false;
+            summary_.faceted = false;
+            return summary_;
+        }
+    }
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const Vector3& n = vertices[indices[i]].normal;
+        if (vertices[indices[i + 1]].normal != n || vertices[indices[i + 2]].normal != n) {
+            summary_.faceted = false;
+            break;
+        }
+    }
+    return summary_;
 }
 
 Mesh::~Mesh() { GpuResources::ReleaseMesh(*this); }

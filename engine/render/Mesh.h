@@ -18,6 +18,20 @@ struct MeshVertex {
     Color color = Color::White();
 };
 
+/// What the renderer needs to know of a mesh's data before drawing it (see Mesh::Summary).
+struct MeshSummary {
+    /// Axis-aligned bounds of the vertices.
+    Vector3 low{0.0f};
+    Vector3 high{0.0f};
+    /// Every vertex position is a finite number.
+    bool finite = true;
+    /// Every index names a vertex.
+    bool indicesInRange = true;
+    /// The three corners of every triangle share one normal (flat-shaded): lighting per vertex
+    /// then looks exactly like lighting per pixel.
+    bool faceted = true;
+};
+
 class Mesh {
 public:
     std::vector<MeshVertex> vertices;
@@ -32,6 +46,9 @@ public:
     size_t TriangleCount() const { return indices.size() / 3; }
     /// Axis-aligned bounds of the vertices (min, max).
     std::pair<Vector3, Vector3> Bounds() const;
+
+    /// Bounds and checks of the data, worked out again only after MarkChanged().
+    const MeshSummary& Summary();
 
     /// The GPU copy is rebuilt before the next draw.
     void MarkChanged() { ++version_; }
@@ -50,6 +67,8 @@ public:
 
 private:
     uint32_t version_ = 1;
+    uint32_t summaryVersion_ = 0;
+    MeshSummary summary_;
 };
 
 }  // namespace Engine

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 namespace Engine::MeshFactory {
 
 namespace {
@@ -252,6 +254,33 @@ std::shared_ptr<Mesh> RoadStrip(const RoadStripShape& shape) {
         line(half - shape.markingWidth, false);
     }
     return mesh;
+}
+
+void Append(Mesh& into, const Mesh& part, const Matrix4& transform, const Color& tint) {
+    const auto first = static_cast<uint32_t>(into.vertices.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
+    into.vertices.reserve(into.vertices.size() + part.vertices.size());
+    for (const MeshVertex& source : part.vertices) {
+        MeshVertex v = source;
+        v.position = Vector3(transform * glm::vec4(source.position, 1.0f));
+        v.normal = Normalized(normalMatrix * source.normal);
+        v.color = Color(source.color.r * tint.r, source.color.g * tint.g, source.color.b * tint.b,
+                        source.color.a * tint.a);
+        into.vertices.push_back(v);
+    }
+    // A mirroring transform turns the winding inside out: re-wind each triangle by its normal.
+    into.indices.reserve(into.indices.size() + part.indices.size());
+    for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
+        const uint32_t a = first + part.indices[i], b = first + part.indices[i + 1], c = first + part.indices[i + 2];
+        const Vector3 n = into.vertices[a].normal + into.vertices[b].normal + into.vertices[c].normal;
+        into.AddTriangle(a, b, c, n);
+    }
+}
+
+Matrix4 Placement(const Vector3& position, const Vector3& eulerDegrees, const Vector3& scale) {
+    Matrix4 m = glm::translate(Matrix4(1.0f), position);
+    m = m * glm::mat4_cast(Euler(eulerDegrees));
+    return glm::scale(m, scale);
 }
 
 std::shared_ptr<Mesh> BuiltIn(std::string_view name) {

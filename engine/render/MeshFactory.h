@@ -51,6 +51,13 @@ std::shared_ptr<Mesh> Wedge();
 /// Points closer than 1 mm to the previous one are skipped.
 std::shared_ptr<Mesh> RoadStrip(const RoadStripShape& shape);
 
+/// Appends a copy of `part` to `into`, placed by `transform` and with its vertex colours multiplied
+/// by `tint`. Merging many small parts into one mesh keeps scenery, roads and cars to few draws.
+void Append(Mesh& into, const Mesh& part, const Matrix4& transform, const Color& tint = Color::White());
+/// Model matrix from a position, Euler angles in degrees and a scale (the order a Transform uses).
+Matrix4 Placement(const Vector3& position, const Vector3& eulerDegrees = Vector3(0.0f),
+                  const Vector3& scale = Vector3(1.0f));
+
 /// Shared built-in mesh by name ("Box", "RoundedBox", "Cylinder", "Sphere", "Plane", "Quad", "Wedge");
 /// nullptr for an unknown name.
 std::shared_ptr<Mesh> BuiltIn(std::string_view name);

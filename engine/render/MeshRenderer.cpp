@@ -17,12 +17,14 @@ void Material::Reflect(FieldVisitor& v) {
     v("texture", texture);
     v("tiling", tiling);
     v("unlit", unlit);
+    v("shader", shader);
 }
 
 void MeshRenderer::Reflect(FieldVisitor& v) {
     v("mesh", mesh);
     v("material", material);
     v("castShadows", castShadows);
+    v("isStatic", isStatic);
 }
 
 void MeshRenderer::OnValidate() {

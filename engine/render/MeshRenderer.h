@@ -2,6 +2,7 @@
 // Draws a mesh with a material at its object's placement while it is active and enabled.
 // The mesh is a built-in shape named in `mesh` ("Box", "Cylinder", …) or one set in code.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,9 @@ public:
     Material material;
     /// Drawn into the shadow map when hard shadows are on.
     bool castShadows = true;
+    /// Never moves, nor changes mesh or material, once enabled: the renderer merges it with its
+    /// static neighbours of the same material into one mesh per area (static batching). Scenery.
+    bool isStatic = false;
 
     void Reflect(FieldVisitor& v) override;
     void OnEnable() override;
@@ -33,6 +37,11 @@ public:
     Mesh* GetMesh();
 
     int registrySlot = -1;
+    // Render system bookkeeping: the static area it was merged into, whether it is drawn as
+    // part of a merged mesh, and whether the reason it can't be drawn was already logged.
+    int64_t staticCell = 0;
+    bool staticMerged = false;
+    bool problemReported = false;
 
 private:
     std::shared_ptr<Mesh> meshData_;

@@ -4,6 +4,9 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -26,87 +29,192 @@ namespace Engine {
 
 namespace {
 
+// Scene surfaces. Placement and colours come per instance (locations 4..10), so every renderer
+// sharing a mesh and material is one instanced draw. Features are compiled in with #define, not
+// switched by uniforms: on a software rasteriser a branch on a uniform still costs its work.
+//   TEXTURED    samples uTexture (left out for plain colours)
+//   LIT_PIXEL   sun and ambient light per pixel, LIT_VERTEX per vertex (distant things);
+//               neither = unlit
+//   SHADOWS     shadow map lookup (with either lit form)
+//   FOG         distance fog
 constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform vec4 uUvRect;
-uniform vec2 uTiling;
-out vec3 vNormal;
-out vec2 vUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmissive;
+layout(location = 10) in vec4 iUvRect;
+uniform mat4 uViewProjection;
 out vec4 vColor;
+#ifndef FOLD_EMISSIVE
+out vec3 vEmissive;
+#endif
+#ifdef TEXTURED
+uniform vec2 uTiling;
+out vec2 vUv;
+#endif
+#ifdef FOG
+uniform vec4 uViewDepth;
+out float vDepth;
+#endif
+#if defined(LIT_PIXEL) || defined(LIT_VERTEX)
+// Cofactor matrix of the placement: its inverse transpose up to scale, which normalising drops.
+vec3 WorldNormal(mat3 m) {
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    return cofactor * aNormal * sign(dot(m[0], cofactor[0]));
+}
+#endif
+#ifdef LIT_PIXEL
+out vec3 vNormal;
+#endif
+#ifdef LIT_VERTEX
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+#ifdef BAKED_LIGHT
+uniform vec3 uAmbient;
+#else
+out vec3 vDiffuse;
+#endif
+#endif
 #ifdef SHADOWS
 uniform mat4 uLightViewProjection;
 out vec4 vLightPosition;
 #endif
 void main() {
-    gl_Position = uMvp * vec4(aPosition, 1.0);
-    vNormal = uNormalMatrix * aNormal;
-    vUv = uUvRect.xy + aUv * uTiling * uUvRect.zw;
-    vColor = aColor;
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
+    vColor = aColor * iColor;
+#ifdef TEXTURED
+    vUv = iUvRect.xy + aUv * uTiling * iUvRect.zw;
+#endif
+#ifdef FOG
+    vDepth = dot(uViewDepth, world);
+#endif
+#ifdef LIT_PIXEL
+    vNormal = WorldNormal(mat3(model));
+#endif
+#ifdef LIT_VERTEX
+    vec3 diffuse = uLightColor * max(dot(normalize(WorldNormal(mat3(model))), -uLightDirection), 0.0);
+#ifdef BAKED_LIGHT
+    vColor.rgb *= uAmbient + diffuse;
+#else
+    vDiffuse = diffuse;
+#endif
+#endif
+#ifdef FOLD_EMISSIVE
+    vColor.rgb += iEmissive.rgb;
+#else
+    vEmissive = iEmissive.rgb;
+#endif
 #ifdef SHADOWS
-    vLightPosition = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+    vLightPosition = uLightViewProjection * world;
 #endif
 }
 )";
 
 constexpr const char* kSceneFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
-uniform vec4 uColor;
-uniform vec3 uEmissive;
-uniform float uLit;
+#ifndef FOLD_EMISSIVE
+in vec3 vEmissive;
+#endif
+out vec4 outColor;
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+#endif
+#ifdef FOG
+in float vDepth;
+// Fog amount = clamp(depth * x + y).
+uniform vec2 uFog;
+uniform vec3 uFogColor;
+#endif
+#if defined(LIT_PIXEL) || (defined(LIT_VERTEX) && !defined(BAKED_LIGHT))
+uniform vec3 uAmbient;
+#endif
+#ifdef LIT_PIXEL
+in vec3 vNormal;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform sampler2D uTexture;
+#endif
+#if defined(LIT_VERTEX) && !defined(BAKED_LIGHT)
+in vec3 vDiffuse;
+#endif
 #ifdef SHADOWS
 in vec4 vLightPosition;
 uniform sampler2DShadow uShadowMap;
 #endif
-out vec4 outColor;
 void main() {
-    vec4 base = texture(uTexture, vUv) * uColor * vColor;
-    float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+    vec4 base = vColor;
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+    vec3 rgb = base.rgb;
+#if defined(LIT_PIXEL) || (defined(LIT_VERTEX) && !defined(BAKED_LIGHT))
+#ifdef LIT_PIXEL
+    vec3 diffuse = uLightColor * max(dot(normalize(vNormal), -uLightDirection), 0.0);
+#else
+    vec3 diffuse = vDiffuse;
+#endif
 #ifdef SHADOWS
     vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
     diffuse *= texture(uShadowMap, vec3(p.xy, p.z - 0.002));
 #endif
-    vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
-    outColor = vec4(base.rgb * light + uEmissive, base.a);
+    rgb *= uAmbient + diffuse;
+#endif
+#ifndef FOLD_EMISSIVE
+    rgb += vEmissive;
+#endif
+#ifdef FOG
+    rgb = mix(rgb, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0));
+#endif
+    outColor = vec4(rgb, base.a);
 }
 )";
 
 constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uMvp;
-void main() { gl_Position = uMvp * vec4(aPosition, 1.0); }
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)); }
 )";
 
 constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
 
+// The sky follows the view direction, not the screen: the horizon colour sits on the horizon
+// whatever the camera's pitch, and blends to the top colour `uGradient` (a sine) above it.
 constexpr const char* kSkyVertex = R"(
-out float vHeight;
+uniform mat4 uInverseViewProjection;
+noperspective out vec4 vFar;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vHeight = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in float vHeight;
+noperspective in vec4 vFar;
+uniform vec3 uEye;
 uniform vec4 uBottom;
 uniform vec4 uTop;
+uniform float uGradient;
 out vec4 outColor;
-void main() { outColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
+void main() {
+    vec3 direction = normalize(vFar.xyz / vFar.w - uEye);
+    float t = clamp(direction.y / uGradient, 0.0, 1.0);
+    outColor = mix(uBottom, uTop, 1.0 - (1.0 - t) * (1.0 - t));
+}
 )";
 
 constexpr const char* kUiVertex = R"(
@@ -161,27 +269,62 @@ GLuint Program(const char* vertex, const char* fragment, const std::string& defi
     if (!ok) {
         char log[1024] = {};
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        Log::Error(std::string("render: shader ") + label + " does not link: " + log);
+        Log::Error(std::string("render: shader ") + label + " does not link: " + log +
+                   " (what needs it is not drawn)");
+        glDeleteProgram(program);
+        return 0;
     }
     return program;
 }
 
+// Feature bits of a scene program variant (the #defines above).
+enum Variant : uint32_t {
+    kTextured = 1,
+    kLitPixel = 2,
+    kLitVertex = 4,
+    kShadows = 8,
+    kFog = 16,
+    kVariantCount = 32,
+};
+
 // Uniform locations of one scene program variant, looked up once.
 struct SceneProgram {
     GLuint id = 0;
-    GLint mvp, model, normalMatrix, uvRect, tiling, color, emissive, lit, lightDirection, lightColor, ambient,
-        texture, lightViewProjection, shadowMap;
+    bool built = false;
+    GLint viewProjection, tiling, viewDepth, fog, fogColor, lightDirection, lightColor, ambient, texture,
+        lightViewProjection, shadowMap;
+    // Camera whose per-view uniforms were last set on this program.
+    uint64_t viewSerial = 0;
+    Vector2 lastTiling{-1.0f};
 
-    void Build(const std::string& defines, const char* label) {
-        id = Program(kSceneVertex, kSceneFragment, defines, label);
-        mvp = glGetUniformLocation(id, "uMvp");
-        model = glGetUniformLocation(id, "uModel");
-        normalMatrix = glGetUniformLocation(id, "uNormalMatrix");
-        uvRect = glGetUniformLocation(id, "uUvRect");
+    void Build(uint32_t variant) {
+        built = true;
+        std::string defines;
+        std::string label = "scene";
+        auto feature = [&](uint32_t bit, const char* name) {
+            if (!(variant & bit)) return;
+            defines += std::string("#define ") + name + " 1\n";
+            label += std::string("+") + name;
+        };
+        feature(kTextured, "TEXTURED");
+        feature(kLitPixel, "LIT_PIXEL");
+        feature(kLitVertex, "LIT_VERTEX");
+        feature(kShadows, "SHADOWS");
+        feature(kFog, "FOG");
+        // Per-vertex light without shadows is done in the vertex stage; with no texture and no
+        // light left for the pixel stage, the emission is added there too: fewer varyings to
+        // interpolate and a near-empty pixel stage.
+        const bool baked = (variant & kLitVertex) && !(variant & kShadows);
+        if (baked) defines += "#define BAKED_LIGHT 1\n";
+        if (!(variant & kTextured) && !(variant & kLitPixel) && ((variant & kLitVertex) == 0 || baked)) {
+            defines += "#define FOLD_EMISSIVE 1\n";
+        }
+        id = Program(kSceneVertex, kSceneFragment, defines, label.c_str());
+        viewProjection = glGetUniformLocation(id, "uViewProjection");
         tiling = glGetUniformLocation(id, "uTiling");
-        color = glGetUniformLocation(id, "uColor");
-        emissive = glGetUniformLocation(id, "uEmissive");
-        lit = glGetUniformLocation(id, "uLit");
+        viewDepth = glGetUniformLocation(id, "uViewDepth");
+        fog = glGetUniformLocation(id, "uFog");
+        fogColor = glGetUniformLocation(id, "uFogColor");
         lightDirection = glGetUniformLocation(id, "uLightDirection");
         lightColor = glGetUniformLocation(id, "uLightColor");
         ambient = glGetUniformLocation(id, "uAmbient");
@@ -190,6 +333,58 @@ struct SceneProgram {
         shadowMap = glGetUniformLocation(id, "uShadowMap");
     }
 };
+
+// One instance of a draw: placement, colour (alpha = opacity), emissive, texture rectangle.
+struct Instance {
+    Matrix4 model;
+    Color color;
+    Color emissive;
+    Vector4 uvRect;
+};
+constexpr GLsizei kInstanceStride = sizeof(Instance);
+static_assert(sizeof(Instance) == 112);
+
+// The six planes of a view-projection matrix (normals inward) and an AABB test against them.
+struct Frustum {
+    Vector4 planes[6];
+
+    explicit Frustum(const Matrix4& m) {
+        auto row = [&](int i) { return Vector4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        planes[0] = row(3) + row(0);
+        planes[1] = row(3) - row(0);
+        planes[2] = row(3) + row(1);
+        planes[3] = row(3) - row(1);
+        planes[4] = row(3) + row(2);
+        planes[5] = row(3) - row(2);
+    }
+
+    bool Intersects(const Vector3& low, const Vector3& high) const {
+        const Vector3 centre = (low + high) * 0.5f, extent = (high - low) * 0.5f;
+        for (const Vector4& plane : planes) {
+            const Vector3 normal(plane);
+            const float reach = glm::dot(glm::abs(normal), extent);
+            if (glm::dot(normal, centre) + plane.w + reach < 0.0f) return false;
+        }
+        return true;
+    }
+};
+
+// World bounds of local bounds under a placement (the box around the turned box).
+void WorldBounds(const Matrix4& model, const Vector3& low, const Vector3& high, Vector3& outLow, Vector3& outHigh) {
+    const Vector3 centre = Vector3(model * Vector4((low + high) * 0.5f, 1.0f));
+    const Vector3 extent = (high - low) * 0.5f;
+    const glm::mat3 m(model);
+    const Vector3 reach = glm::abs(m[0]) * extent.x + glm::abs(m[1]) * extent.y + glm::abs(m[2]) * extent.z;
+    outLow = centre - reach;
+    outHigh = centre + reach;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Distance from a point to the nearest point of a box (0 inside).
+float DistanceToBox(const Vector3& point, const Vector3& low, const Vector3& high) {
+    return Distance(point, glm::clamp(point, low, high));
+}
 
 template <class T>
 void AddTo(std::vector<T*>& list, T* item) {
@@ -216,12 +411,11 @@ bool OnLayers(const Component& component, uint32_t mask) {
 
 struct RenderSystem::Gl {
     bool ready = false;
-    SceneProgram scene;         // shadows off
-    SceneProgram sceneShadowed; // shadow map lookups compiled in
+    std::array<SceneProgram, kVariantCount> programs;
     GLuint depthProgram = 0;
-    GLint depthMvp = -1;
+    GLint depthViewProjection = -1;
     GLuint skyProgram = 0;
-    GLint skyTop = -1, skyBottom = -1;
+    GLint skyTop = -1, skyBottom = -1, skyInverse = -1, skyEye = -1, skyGradient = -1;
     GLuint uiProgram = 0;
     GLint uiScreen = -1, uiTexture = -1;
     GLuint emptyVao = 0;
@@ -230,14 +424,114 @@ struct RenderSystem::Gl {
     // Particle quads of all systems, rewritten every frame.
     GLuint particleVao = 0, particleVbo = 0;
     size_t particleCapacity = 0;
-    // Scene program variant of the camera being drawn.
-    const SceneProgram* activeScene = nullptr;
+    // Instances of every draw of a camera, rewritten for each camera.
+    GLuint instanceVbo = 0;
+    size_t instanceCapacity = 0;
+    uint64_t viewSerial = 0;
     std::shared_ptr<Texture> white;
     std::shared_ptr<Mesh> quad;
     std::shared_ptr<Mesh> plane;
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
     Matrix4 lightViewProjection{1.0f};
+
+    // What every scene program needs to know of the view being drawn.
+    struct View {
+        uint64_t serial = 0;
+        Matrix4 viewProjection{1.0f};
+        Vector4 viewDepth{0.0f};
+        Vector2 fog{0.0f};
+        Color fogColor;
+        Vector3 lightDirection{0.0f, -1.0f, 0.0f};
+        Color lightColor;
+        Color ambient;
+    } view;
+    GLuint currentProgram = 0;
+
+    /// Makes the variant current, giving it the view's uniforms if this view has not yet.
+    SceneProgram& Use(uint32_t variant, RenderStats& stats) {
+        SceneProgram& program = Variant(variant);
+        if (program.id != currentProgram) {
+            glUseProgram(program.id);
+            currentProgram = program.id;
+            ++stats.stateChanges;
+        }
+        if (program.viewSerial != view.serial) {
+            program.viewSerial = view.serial;
+            program.lastTiling = Vector2(-1.0f);
+            glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+            glUniform4f(program.viewDepth, view.viewDepth.x, view.viewDepth.y, view.viewDepth.z, view.viewDepth.w);
+            glUniform2f(program.fog, view.fog.x, view.fog.y);
+            glUniform3f(program.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
+            glUniform3f(program.lightDirection, view.lightDirection.x, view.lightDirection.y, view.lightDirection.z);
+            glUniform3f(program.lightColor, view.lightColor.r, view.lightColor.g, view.lightColor.b);
+            glUniform3f(program.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+            glUniform1i(program.texture, 0);
+            if (variant & kShadows) {
+                glUniformMatrix4fv(program.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+                glUniform1i(program.shadowMap, 1);
+            }
+        }
+        return program;
+    }
+
+    /// The scene program with these feature bits, built on first use (id 0 if it failed).
+    SceneProgram& Variant(uint32_t bits) {
+        SceneProgram& program = programs[bits & (kVariantCount - 1)];
+        if (!program.built) program.Build(bits);
+        return program;
+    }
+};
+
+// Per-frame scratch lists, kept between frames so drawing does not allocate.
+struct RenderSystem::Frame {
+    // A thing to draw once: what it needs bound, how far it is, and its instance data.
+    struct Item {
+        uint32_t variant;
+        Mesh* mesh;
+        Texture* texture;
+        Vector2 tiling;
+        float distance;
+        uint32_t instance;  // index into `staged`
+    };
+    // Consecutive instances drawn with one call.
+    struct Batch {
+        uint32_t variant;
+        Mesh* mesh;
+        Texture* texture;
+        Vector2 tiling;
+        uint32_t first;
+        uint32_t count;
+        float distance;
+        bool additive;  // particle blend; meshes and sprites mix by alpha
+    };
+    std::vector<Instance> staged;     // in collection order
+    std::vector<Instance> instances;  // in draw order, uploaded once per camera
+    std::vector<Item> opaque, transparent, sprites, casters;
+    std::vector<Batch> opaqueBatches, blendBatches, shadowBatches;
+    std::vector<Camera*> cameraOrder;
+    struct ParticleBatch {
+        float distance;
+        ParticleSystem* system;
+        uint32_t first;  // first vertex in particleVertices
+        uint32_t count;
+    };
+    std::vector<ParticleBatch> particleBatches;
+    std::vector<MeshVertex> particleVertices;
+};
+
+// Renderers marked static in one square area, merged by material into a few meshes.
+struct RenderSystem::StaticCell {
+    struct Merged {
+        std::shared_ptr<Mesh> mesh;
+        Material material;  // colour baked into the vertices: white here
+        int layer = 0;
+        bool castShadows = true;
+        Vector3 low{0.0f}, high{0.0f};
+    };
+    std::vector<MeshRenderer*> members;
+    std::vector<Merged> merged;
+    bool dirty = true;
 };
 
 Color RenderImage::Pixel(int x, int y) const {
@@ -259,14 +553,17 @@ bool RenderImage::SavePng(const std::filesystem::path& file) const {
 }
 
 RenderSystem::RenderSystem(std::unique_ptr<IRenderBackend> backend)
-    : backend_(std::move(backend)), gl_(std::make_unique<Gl>()) {
+    : backend_(std::move(backend)), gl_(std::make_unique<Gl>()), frame_(std::make_unique<Frame>()) {
     SetQualityLevel(qualityLevel_);
 }
 
 RenderSystem::~RenderSystem() {
     if (gl_->ready) {
-        glDeleteProgram(gl_->scene.id);
-        glDeleteProgram(gl_->sceneShadowed.id);
+        for (const SceneProgram& program : gl_->programs) {
+            if (program.id) glDeleteProgram(program.id);
+        }
+        staticCells_.clear();
+        glDeleteBuffers(1, &gl_->instanceVbo);
         glDeleteProgram(gl_->depthProgram);
         glDeleteProgram(gl_->skyProgram);
         glDeleteProgram(gl_->uiProgram);
@@ -323,10 +620,50 @@ ViewportRect RenderSystem::GameViewport() const {
     return {0, (h - gh) / 2, w, gh};
 }
 
+
+namespace {
+
+bool KnownShader(const std::string& shader) { return shader.empty() || shader == "Standard" || shader == "Unlit"; }
+
+// Placement with its normal transform, for baking vertices into a merged mesh.
+MeshVertex Placed(const MeshVertex& v, const Matrix4& model, const glm::mat3& normalMatrix, const Color& tint) {
+    MeshVertex out = v;
+    out.position = Vector3(model * Vector4(v.position, 1.0f));
+    const Vector3 normal = normalMatrix * v.normal;
+    const float length = glm::length(normal);
+    out.normal = length > 1e-12f ? normal / length : v.normal;
+    out.color = Color(v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a);
+    return out;
+}
+
+bool SameMergeKey(const MeshRenderer& renderer, const Material& m, int layer, bool castShadows) {
+    const Material& r = renderer.material;
+    return renderer.gameObject()->Layer() == layer && renderer.castShadows == castShadows && r.texture == m.texture &&
+           r.tiling == m.tiling && r.unlit == m.unlit && r.shader == m.shader && r.emissive.r == m.emissive.r &&
+           r.emissive.g == m.emissive.g && r.emissive.b == m.emissive.b;
+}
+
+void SetInstancePointers(size_t first) {
+    for (GLuint column = 0; column < 7; ++column) {
+        const size_t offset = first * sizeof(Instance) + column * sizeof(Vector4);
+        glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, kInstanceStride, reinterpret_cast<void*>(offset));
+    }
+}
+
+}  // namespace
+
 void RenderSystem::Add(Camera* camera) { AddTo(cameras_, camera); }
 void RenderSystem::Remove(Camera* camera) { RemoveFrom(cameras_, camera); }
-void RenderSystem::Add(MeshRenderer* renderer) { AddTo(renderers_, renderer); }
-void RenderSystem::Remove(MeshRenderer* renderer) { RemoveFrom(renderers_, renderer); }
+void RenderSystem::Add(MeshRenderer* renderer) {
+    if (renderer->registrySlot >= 0) return;
+    AddTo(renderers_, renderer);
+    if (renderer->isStatic) AddStatic(renderer);
+}
+void RenderSystem::Remove(MeshRenderer* renderer) {
+    if (renderer->registrySlot < 0) return;
+    RemoveFrom(renderers_, renderer);
+    RemoveStatic(renderer);
+}
 void RenderSystem::Add(Light* light) { AddTo(lights_, light); }
 void RenderSystem::Remove(Light* light) { RemoveFrom(lights_, light); }
 void RenderSystem::Add(SpriteRenderer* sprite) { AddTo(sprites_, sprite); }
@@ -345,16 +682,187 @@ Camera* RenderSystem::MainCamera() const {
     return first;
 }
 
+void RenderSystem::AddStatic(MeshRenderer* renderer) {
+    // The area is where the object stands when it is enabled; static objects don't move.
+    const Vector3 position = renderer->transform().Position();
+    const float size = std::max(staticCellSize, 1.0f);
+    int64_t key = 0;
+    if (Finite(position)) {
+        const auto x = static_cast<int64_t>(std::floor(std::clamp(position.x / size, -1e9f, 1e9f)));
+        const auto z = static_cast<int64_t>(std::floor(std::clamp(position.z / size, -1e9f, 1e9f)));
+        key = x * 4294967296LL + (z & 0xFFFFFFFFLL);
+    }
+    auto& cell = staticCells_[key];
+    if (!cell) cell = std::make_unique<StaticCell>();
+    cell->members.push_back(renderer);
+    cell->dirty = true;
+    renderer->staticCell = key;
+    renderer->staticMerged = false;
+    staticDirty_ = true;
+}
+
+void RenderSystem::RemoveStatic(MeshRenderer* renderer) {
+    auto it = staticCells_.find(renderer->staticCell);
+    if (it == staticCells_.end()) return;
+    auto& members = it->second->members;
+    auto found = std::find(members.begin(), members.end(), renderer);
+    if (found == members.end()) return;
+    members.erase(found);
+    it->second->dirty = true;
+    renderer->staticMerged = false;
+    staticDirty_ = true;
+}
+
+size_t RenderSystem::StaticBatchCount() const {
+    size_t count = 0;
+    for (const auto& [key, cell] : staticCells_) count += cell->merged.size();
+    return count;
+}
+
+void RenderSystem::RebuildStaticCells(World& world) {
+    staticDirty_ = false;
+    for (auto it = staticCells_.begin(); it != staticCells_.end();) {
+        StaticCell& cell = *it->second;
+        if (!cell.dirty) {
+            ++it;
+            continue;
+        }
+        cell.dirty = false;
+        cell.merged.clear();
+        for (MeshRenderer* renderer : cell.members) {
+            renderer->staticMerged = false;
+            Mesh* mesh = renderer->GetMesh();
+            // Whatever can't be merged is drawn (or reported) on its own.
+            if (!mesh || mesh->TriangleCount() == 0 || renderer->material.color.a < 1.0f ||
+                !KnownShader(renderer->material.shader)) {
+                continue;
+            }
+            const MeshSummary& summary = mesh->Summary();
+            const Matrix4 model = renderer->transform().LocalToWorldMatrix();
+            if (!summary.finite || !summary.indicesInRange || !Finite(Vector3(model[3])) || !Finite(Vector3(model[0])) ||
+                !Finite(Vector3(model[1])) || !Finite(Vector3(model[2]))) {
+                continue;
+            }
+            const int layer = renderer->gameObject()->Layer();
+            StaticCell::Merged* target = nullptr;
+            for (StaticCell::Merged& merged : cell.merged) {
+                if (SameMergeKey(*renderer, merged.material, merged.layer, merged.castShadows)) {
+                    target = &merged;
+                    break;
+                }
+            }
+            if (!target) {
+                StaticCell::Merged& merged = cell.merged.emplace_back();
+                merged.mesh = std::make_shared<Mesh>();
+                merged.material = renderer->material;
+                merged.material.color = Color::White();
+                merged.material.loadedTexture.reset();
+                merged.material.loadedTextureName.clear();
+                merged.layer = layer;
+                merged.castShadows = renderer->castShadows;
+                target = &merged;
+            }
+            const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+            Mesh& out = *target->mesh;
+            const auto base = static_cast<uint32_t>(out.vertices.size());
+            for (const MeshVertex& v : mesh->vertices) out.vertices.push_back(Placed(v, model, normalMatrix, renderer->material.color));
+            // A mirrored placement turns the winding; swap two corners to keep the front face.
+            const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+            for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+                const uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+                out.indices.insert(out.indices.end(), {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
+            }
+            renderer->staticMerged = true;
+        }
+        for (StaticCell::Merged& merged : cell.merged) {
+            merged.mesh->MarkChanged();
+            const MeshSummary& summary = merged.mesh->Summary();
+            merged.low = summary.low;
+            merged.high = summary.high;
+            ResolveTexture(world, merged.material);
+        }
+        if (cell.members.empty()) {
+            it = staticCells_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RenderSystem::RecordFrameStats(bool on) {
+    recordStats_ = on;
+    if (on) {
+        // Room for ten minutes at 60 frames per second, made now; later frames overwrite the oldest.
+        frameTimes_.reserve(36000);
+        frameCounts_.reserve(36000);
+        frameTimes_.clear();
+        frameCounts_.clear();
+        lastFrameStart_ = 0;
+    }
+}
+
+void RenderSystem::RecordFrame() {
+    // Called at the start of a frame's drawing: the time since the last start is one whole frame,
+    // and the counts are those of the frame drawn last.
+    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (lastFrameStart_ != 0) {
+        const float ms = static_cast<float>(now - lastFrameStart_) / 1000.0f;
+        if (frameTimes_.size() < frameTimes_.capacity()) {
+            frameTimes_.push_back(ms);
+            frameCounts_.push_back(stats_);
+        } else if (!frameTimes_.empty()) {
+            const size_t slot = recordedFrames_ % frameTimes_.size();
+            frameTimes_[slot] = ms;
+            frameCounts_[slot] = stats_;
+        }
+        ++recordedFrames_;
+    }
+    lastFrameStart_ = now;
+}
+
+std::string RenderSystem::FrameStatsReport() const {
+    if (frameTimes_.empty()) return "frame stats: no frames were timed";
+    std::vector<float> times = frameTimes_;
+    std::sort(times.begin(), times.end());
+    auto at = [&](size_t percent) { return times[std::min(times.size() - 1, times.size() * percent / 100)]; };
+    double draws = 0, triangles = 0, changes = 0, culled = 0;
+    int maxDraws = 0;
+    for (const RenderStats& counts : frameCounts_) {
+        draws += counts.drawCalls;
+        triangles += static_cast<double>(counts.triangles);
+        changes += counts.stateChanges;
+        culled += counts.culled;
+        maxDraws = std::max(maxDraws, counts.drawCalls);
+    }
+    const double n = static_cast<double>(frameCounts_.size());
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "frame stats: %zu frames, frame time median %.2f ms, p99 %.2f ms, max %.2f ms; per frame: "
+                  "%.0f draw calls (max %d), %.0f triangles, %.0f state changes, %.0f culled",
+                  times.size(), at(50), at(99), times.back(), draws / n, maxDraws, triangles / n, changes / n,
+                  culled / n);
+    return line;
+}
+
 void RenderSystem::EnsureGl() {
     if (gl_->ready) return;
     GpuResources::SetContextAlive(true);
-    gl_->scene.Build("", "scene");
-    gl_->sceneShadowed.Build("#define SHADOWS 1\n", "scene+shadows");
+    // Scene variants are built on first use; the common ones now, so the first frame is not slow.
+    gl_->Variant(0);
+    gl_->Variant(kLitVertex);
+    gl_->Variant(kLitPixel);
+    gl_->Variant(kTextured);
     gl_->depthProgram = Program(kDepthVertex, kDepthFragment, "", "depth");
-    gl_->depthMvp = glGetUniformLocation(gl_->depthProgram, "uMvp");
+    gl_->depthViewProjection = glGetUniformLocation(gl_->depthProgram, "uViewProjection");
+    glGenBuffers(1, &gl_->instanceVbo);
     gl_->skyProgram = Program(kSkyVertex, kSkyFragment, "", "sky");
     gl_->skyTop = glGetUniformLocation(gl_->skyProgram, "uTop");
     gl_->skyBottom = glGetUniformLocation(gl_->skyProgram, "uBottom");
+    gl_->skyInverse = glGetUniformLocation(gl_->skyProgram, "uInverseViewProjection");
+    gl_->skyEye = glGetUniformLocation(gl_->skyProgram, "uEye");
+    gl_->skyGradient = glGetUniformLocation(gl_->skyProgram, "uGradient");
     gl_->uiProgram = Program(kUiVertex, kUiFragment, "", "ui");
     gl_->uiScreen = glGetUniformLocation(gl_->uiProgram, "uScreen");
     gl_->uiTexture = glGetUniformLocation(gl_->uiProgram, "uTexture");
@@ -407,7 +915,8 @@ Texture* RenderSystem::ResolveTexture(World& world, Material& material) {
 }
 
 void RenderSystem::OnRender(World& world) {
-    drawCalls_ = 0;
+    if (recordStats_) RecordFrame();
+    stats_ = RenderStats{};
     if (!backend_->HasGl()) return;
     EnsureGl();
     const ViewportRect viewport = GameViewport();
@@ -477,29 +986,25 @@ void RenderSystem::DrawShadowMap(Camera& camera, const Light* light) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         gl_->shadowSize = size;
     }
-    // An orthographic box along the light around the area in front of the camera.
-    constexpr float kShadowDistance = 60.0f;
-    const Vector3 direction = light ? Normalized(light->Direction()) : Normalized(Vector3(0.3f, -1.0f, 0.4f));
-    const Vector3 centre = camera.transform().Position() + camera.transform().Forward() * (kShadowDistance * 0.5f);
-    const Vector3 up = std::fabs(direction.y) > 0.99f ? Forward() : Up();
-    const Matrix4 view = glm::lookAt(centre - direction * 100.0f, centre, up);
-    const float half = kShadowDistance * 0.5f;
-    gl_->lightViewProjection = glm::ortho(-half, half, -half, half, 1.0f, 200.0f) * view;
-
+    (void)camera;
+    (void)light;
     glBindFramebuffer(GL_FRAMEBUFFER, gl_->shadowFbo);
     glViewport(0, 0, size, size);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(gl_->depthProgram);
-    for (MeshRenderer* renderer : renderers_) {
-        if (!renderer->castShadows || renderer->material.color.a < 1.0f) continue;
-        Mesh* mesh = renderer->GetMesh();
-        if (!mesh || mesh->indices.empty()) continue;
-        GpuResources::Sync(*mesh);
-        const Matrix4 mvp = gl_->lightViewProjection * renderer->transform().LocalToWorldMatrix();
-        glUniformMatrix4fv(gl_->depthMvp, 1, GL_FALSE, glm::value_ptr(mvp));
-        glBindVertexArray(mesh->gpuVao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->gpuIndexCount), GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+    if (gl_->depthProgram) {
+        glUseProgram(gl_->depthProgram);
+        ++stats_.stateChanges;
+        glUniformMatrix4fv(gl_->depthViewProjection, 1, GL_FALSE, glm::value_ptr(gl_->lightViewProjection));
+        glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
+        for (const Frame::Batch& batch : frame_->shadowBatches) {
+            glBindVertexArray(batch.mesh->gpuVao);
+            SetInstancePointers(batch.first);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(batch.mesh->gpuIndexCount), GL_UNSIGNED_INT,
+                                    nullptr, static_cast<GLsizei>(batch.count));
+            ++stats_.drawCalls;
+            ++stats_.stateChanges;
+            stats_.triangles += static_cast<int64_t>(batch.mesh->gpuIndexCount / 3) * batch.count;
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -511,6 +1016,237 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
         break;
     }
     const bool hardShadows = shadows_ == ShadowQuality::HardShadows && (!light || light->shadows);
+    if (batching && staticDirty_) RebuildStaticCells(world);
+    Frame& f = *frame_;
+    f.staged.clear();
+    f.instances.clear();
+    f.opaque.clear();
+    f.transparent.clear();
+    f.sprites.clear();
+    f.casters.clear();
+    f.opaqueBatches.clear();
+    f.blendBatches.clear();
+    f.shadowBatches.clear();
+
+    const Matrix4 view = camera.ViewMatrix();
+    const Matrix4 viewProjection = camera.ProjectionMatrix() * view;
+    const Frustum frustum(viewProjection);
+    const Vector3 eye = camera.transform().Position();
+    const uint32_t viewBits = (hardShadows ? kShadows : 0u) | (camera.FogEnabled() ? kFog : 0u);
+    const Vector4 noUvRect(0, 0, 1, 1);
+
+    // --- What to draw ------------------------------------------------------------------------
+    auto report = [](MeshRenderer& renderer, const char* why) {
+        if (renderer.problemReported) return;
+        renderer.problemReported = true;
+        Log::Error("MeshRenderer on '" + renderer.gameObject()->Name() + "': " + why + "; it is not drawn");
+    };
+    // Lit surfaces: per pixel when near and smooth, per vertex when far or flat-shaded.
+    auto lighting = [&](const Material& material, const MeshSummary& summary, float distance) -> uint32_t {
+        if (material.unlit || material.shader == "Unlit") return 0;
+        if (!batching) return kLitPixel;
+        return summary.faceted || distance >= vertexLightingDistance ? kLitVertex : kLitPixel;
+    };
+    auto stage = [&](const Matrix4& model, const Color& color, const Color& emissive, const Vector4& uvRect) {
+        f.staged.push_back({model, color, emissive, uvRect});
+        return static_cast<uint32_t>(f.staged.size() - 1);
+    };
+    for (MeshRenderer* renderer : renderers_) {
+        if (batching && renderer->staticMerged) continue;
+        Mesh* mesh = renderer->GetMesh();
+        if (!mesh) continue;  // an unknown built-in name, reported when it was set
+        if (mesh->TriangleCount() == 0) {
+            report(*renderer, "its mesh has no triangles");
+            continue;
+        }
+        const MeshSummary& summary = mesh->Summary();
+        if (!summary.indicesInRange) {
+            report(*renderer, "its mesh has indices past its last vertex");
+            continue;
+        }
+        const Material& material = renderer->material;
+        if (!KnownShader(material.shader)) {
+            report(*renderer, "its material names a shader the renderer does not have (use \"Standard\" or \"Unlit\")");
+            continue;
+        }
+        const Matrix4 model = renderer->transform().LocalToWorldMatrix();
+        Vector3 low, high;
+        WorldBounds(model, summary.low, summary.high, low, high);
+        if (!summary.finite || !Finite(low) || !Finite(high)) {
+            report(*renderer, "its bounds are not finite numbers (NaN or infinite vertices, position or scale)");
+            continue;
+        }
+        const bool opaque = material.color.a >= 1.0f;
+        if (opaque && hardShadows && renderer->castShadows) {
+            const uint32_t instance = stage(model, Color::White(), Color::Black(), noUvRect);
+            GpuResources::Sync(*mesh);
+            f.casters.push_back({0, mesh, nullptr, Vector2(1.0f), 0.0f, instance});
+        }
+        if (!OnLayers(*renderer, camera.cullingMask)) continue;
+        if (batching && !frustum.Intersects(low, high)) {
+            ++stats_.culled;
+            continue;
+        }
+        const float distance = DistanceToBox(eye, low, high);
+        Texture* texture = ResolveTexture(world, renderer->material);
+        const uint32_t variant =
+            viewBits | lighting(material, summary, distance) | (texture != gl_->white.get() ? kTextured : 0u);
+        if (!gl_->Variant(variant).id) {
+            report(*renderer, "no shader variant for its material could be built (see the shader error above)");
+            continue;
+        }
+        GpuResources::Sync(*mesh);
+        GpuResources::Sync(*texture);
+        const uint32_t instance = stage(model, material.color, material.emissive, noUvRect);
+        if (opaque) {
+            f.opaque.push_back({variant, mesh, texture, material.tiling, distance, instance});
+        } else {
+            // Far to near by the object's position, the way it is placed.
+            f.transparent.push_back(
+                {variant, mesh, texture, material.tiling, Distance(eye, renderer->transform().Position()), instance});
+        }
+    }
+    if (batching) {
+        const Matrix4 identity(1.0f);
+        for (auto& [key, cell] : staticCells_) {
+            for (StaticCell::Merged& merged : cell->merged) {
+                Mesh* mesh = merged.mesh.get();
+                if (mesh->TriangleCount() == 0) continue;
+                if (hardShadows && merged.castShadows) {
+                    GpuResources::Sync(*mesh);
+                    f.casters.push_back({0, mesh, nullptr, Vector2(1.0f), 0.0f, stage(identity, Color::White(), Color::Black(), noUvRect)});
+                }
+                if ((camera.cullingMask >> static_cast<uint32_t>(merged.layer) & 1u) == 0) continue;
+                if (!frustum.Intersects(merged.low, merged.high)) {
+                    ++stats_.culled;
+                    continue;
+                }
+                const float distance = DistanceToBox(eye, merged.low, merged.high);
+                Texture* texture = ResolveTexture(world, merged.material);
+                const uint32_t variant = viewBits | lighting(merged.material, mesh->Summary(), distance) |
+                                         (texture != gl_->white.get() ? kTextured : 0u);
+                if (!gl_->Variant(variant).id) continue;
+                GpuResources::Sync(*mesh);
+                GpuResources::Sync(*texture);
+                f.opaque.push_back({variant, mesh, texture, merged.material.tiling, distance,
+                                    stage(identity, Color::White(), merged.material.emissive, noUvRect)});
+            }
+        }
+    }
+
+    // --- Batches -------------------------------------------------------------------------------
+    // Items with the same program, mesh, texture and tiling become one instanced draw.
+    auto sameKey = [](const Frame::Item& a, const Frame::Batch& b) {
+        return a.variant == b.variant && a.mesh == b.mesh && a.texture == b.texture && a.tiling == b.tiling;
+    };
+    auto append = [&](std::vector<Frame::Batch>& batches, const Frame::Item& item, bool merge, bool additive) {
+        f.instances.push_back(f.staged[item.instance]);
+        if (merge && !batches.empty() && sameKey(item, batches.back()) && batches.back().additive == additive &&
+            batches.back().first + batches.back().count == f.instances.size() - 1) {
+            ++batches.back().count;
+            return;
+        }
+        batches.push_back({item.variant, item.mesh, item.texture, item.tiling,
+                           static_cast<uint32_t>(f.instances.size() - 1), 1, item.distance, additive});
+    };
+    if (batching) {
+        // State first (so equal things sit together), near to far within a batch; then the batches
+        // of each program near to far, so hidden pixels fail the depth test before shading.
+        std::sort(f.opaque.begin(), f.opaque.end(), [](const Frame::Item& a, const Frame::Item& b) {
+            if (a.variant != b.variant) return a.variant < b.variant;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.tiling.x != b.tiling.x) return a.tiling.x < b.tiling.x;
+            if (a.tiling.y != b.tiling.y) return a.tiling.y < b.tiling.y;
+            return a.distance < b.distance;
+        });
+    }
+    for (const Frame::Item& item : f.opaque) append(f.opaqueBatches, item, batching, false);
+    if (batching) {
+        std::sort(f.opaqueBatches.begin(), f.opaqueBatches.end(), [](const Frame::Batch& a, const Frame::Batch& b) {
+            if (a.variant != b.variant) return a.variant < b.variant;
+            return a.distance < b.distance;
+        });
+    }
+    if (hardShadows) {
+        if (batching) {
+            std::sort(f.casters.begin(), f.casters.end(),
+                      [](const Frame::Item& a, const Frame::Item& b) { return a.mesh < b.mesh; });
+        }
+        for (const Frame::Item& item : f.casters) append(f.shadowBatches, item, batching, false);
+    }
+
+    // Blended: blob shadows, transparent meshes (far to near), sprites (far to near).
+    const uint32_t flatTextured = viewBits & kFog ? kTextured | kFog : kTextured;
+    if (shadows_ == ShadowQuality::Blob && !blobs_.empty()) {
+        const Sprite* soft = SpriteRegistry::Instance().Find("soft");
+        const Vector4 uvRect(soft->uvMin.x, soft->uvMin.y, soft->uvMax.x - soft->uvMin.x, soft->uvMax.y - soft->uvMin.y);
+        Texture* texture = soft->texture.get();
+        GpuResources::Sync(*texture);
+        GpuResources::Sync(*gl_->plane);
+        for (BlobShadow* blob : blobs_) {
+            if (!OnLayers(*blob, camera.cullingMask)) continue;
+            const Transform& t = blob->transform();
+            const Vector3 forward = t.Forward();
+            const float yaw = std::atan2(forward.x, forward.z);
+            const Vector3 centre = t.Position() + Vector3(0, blob->offsetY, 0);
+            if (!Finite(centre)) continue;
+            const float reach = std::max(std::fabs(blob->size.x), std::fabs(blob->size.y)) * 0.5f;
+            if (batching && !frustum.Intersects(centre - Vector3(reach, 0.01f, reach), centre + Vector3(reach, 0.01f, reach))) {
+                ++stats_.culled;
+                continue;
+            }
+            Matrix4 model = glm::translate(Matrix4(1.0f), centre);
+            model = glm::rotate(model, yaw, Vector3(0, 1, 0));
+            model = glm::scale(model, Vector3(blob->size.x, 1.0f, blob->size.y));
+            // Blobs are all one colour: the order among them does not change the picture.
+            const uint32_t instance = stage(model, Color(0, 0, 0, blob->opacity), Color::Black(), uvRect);
+            append(f.blendBatches, {flatTextured, gl_->plane.get(), texture, Vector2(1.0f), 0.0f, instance}, true, false);
+        }
+    }
+    std::sort(f.transparent.begin(), f.transparent.end(),
+              [](const Frame::Item& a, const Frame::Item& b) { return a.distance > b.distance; });
+    for (const Frame::Item& item : f.transparent) append(f.blendBatches, item, batching, false);
+    const Matrix4 facing = glm::mat4_cast(camera.transform().Rotation());
+    GpuResources::Sync(*gl_->quad);
+    for (SpriteRenderer* sprite : sprites_) {
+        if (!OnLayers(*sprite, camera.cullingMask)) continue;
+        const Sprite* image = sprite->GetSprite();
+        if (!image) continue;
+        const Vector3 position = sprite->transform().Position();
+        const Vector3 scale = sprite->transform().LossyScale();
+        const Vector2 half(sprite->size * image->aspect * scale.x * 0.5f, sprite->size * scale.y * 0.5f);
+        const float reach = std::max(std::fabs(half.x), std::fabs(half.y));
+        if (!Finite(position) || !std::isfinite(reach)) continue;
+        if (batching && !frustum.Intersects(position - Vector3(reach), position + Vector3(reach))) {
+            ++stats_.culled;
+            continue;
+        }
+        Matrix4 model = glm::translate(Matrix4(1.0f), position) * facing;
+        model = glm::scale(model, Vector3(half.x * 2.0f, half.y * 2.0f, 1.0f));
+        // Quad UVs have v = 0 at the bottom; sprite rectangles count v from the top row.
+        const Vector4 uvRect(image->uvMin.x, image->uvMax.y, image->uvMax.x - image->uvMin.x, image->uvMin.y - image->uvMax.y);
+        GpuResources::Sync(*image->texture);
+        const uint32_t instance = stage(model, sprite->color, Color::Black(), uvRect);
+        f.sprites.push_back({flatTextured, gl_->quad.get(), image->texture.get(), Vector2(1.0f), Distance(eye, position), instance});
+    }
+    std::sort(f.sprites.begin(), f.sprites.end(),
+              [](const Frame::Item& a, const Frame::Item& b) { return a.distance > b.distance; });
+    for (const Frame::Item& item : f.sprites) append(f.blendBatches, item, batching, false);
+
+    // One upload of every instance of this camera.
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
+    const size_t bytes = f.instances.size() * sizeof(Instance);
+    if (bytes > gl_->instanceCapacity) {
+        gl_->instanceCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->instanceCapacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage: the previous camera's draws may still read it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.instances.data());
+
+    // --- Drawing -------------------------------------------------------------------------------
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -518,7 +1254,17 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
     glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    if (hardShadows) DrawShadowMap(camera, light);
+    if (hardShadows) {
+        // An orthographic box along the light around the area in front of the camera.
+        constexpr float kShadowDistance = 60.0f;
+        const Vector3 direction = light ? Normalized(light->Direction()) : Normalized(Vector3(0.3f, -1.0f, 0.4f));
+        const Vector3 centre = eye + camera.transform().Forward() * (kShadowDistance * 0.5f);
+        const Vector3 up = std::fabs(direction.y) > 0.99f ? Forward() : Up();
+        const Matrix4 lightView = glm::lookAt(centre - direction * 100.0f, centre, up);
+        const float half = kShadowDistance * 0.5f;
+        gl_->lightViewProjection = glm::ortho(-half, half, -half, half, 1.0f, 200.0f) * lightView;
+        DrawShadowMap(camera, light);
+    }
 
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -529,129 +1275,100 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClear::SkyGradient:
+            // The sky is drawn after the opaque scene, on the pixels nothing covered.
             glClear(GL_DEPTH_BUFFER_BIT);
-            glDisable(GL_DEPTH_TEST);
-            glUseProgram(gl_->skyProgram);
-            glUniform4f(gl_->skyBottom, camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
-            glUniform4f(gl_->skyTop, camera.skyTopColor.r, camera.skyTopColor.g, camera.skyTopColor.b, 1);
-            glBindVertexArray(gl_->emptyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++drawCalls_;
-            glEnable(GL_DEPTH_TEST);
             break;
         case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::Nothing: break;
     }
 
-    const Matrix4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
-    const SceneProgram& program = hardShadows ? gl_->sceneShadowed : gl_->scene;
-    gl_->activeScene = &program;
-    glUseProgram(program.id);
-    const Vector3 lightDirection = light ? Normalized(light->Direction()) : Normalized(Vector3(0.3f, -1.0f, 0.4f));
+    // Per-view uniforms go to each program the first time this view uses it.
+    Gl::View& v = gl_->view;
+    ++v.serial;
+    v.viewProjection = viewProjection;
+    v.viewDepth = -Vector4(view[0][2], view[1][2], view[2][2], view[3][2]);
+    v.fog = Vector2(0.0f);
+    if (camera.FogEnabled()) {
+        const float span = camera.fogEnd - camera.fogStart;
+        v.fog = Vector2(1.0f / span, -camera.fogStart / span);
+    }
+    v.fogColor = camera.fogColor;
+    v.lightDirection = light ? Normalized(light->Direction()) : Normalized(Vector3(0.3f, -1.0f, 0.4f));
     const Color lightColor = light ? light->color : Color(1, 1, 1, 1);
     const float intensity = light ? light->intensity : 0.8f;
-    const Color ambient = light ? light->ambient : Color(0.5f, 0.5f, 0.55f, 1);
-    glUniform3f(program.lightDirection, lightDirection.x, lightDirection.y, lightDirection.z);
-    glUniform3f(program.lightColor, lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity);
-    glUniform3f(program.ambient, ambient.r, ambient.g, ambient.b);
-    glUniform1i(program.texture, 0);
+    v.lightColor = Color(lightColor.r * intensity, lightColor.g * intensity, lightColor.b * intensity, 1.0f);
+    v.ambient = light ? light->ambient : Color(0.5f, 0.5f, 0.55f, 1);
+    gl_->currentProgram = 0;
+    auto use = [&](uint32_t variant) -> SceneProgram& { return gl_->Use(variant, stats_); };
     if (hardShadows) {
-        glUniformMatrix4fv(program.lightViewProjection, 1, GL_FALSE, glm::value_ptr(gl_->lightViewProjection));
-        glUniform1i(program.shadowMap, 1);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, gl_->shadowTexture);
         glActiveTexture(GL_TEXTURE0);
     }
-    glUniform4f(program.uvRect, 0, 0, 1, 1);
-
-    GLuint boundTexture = 0;
-    auto drawMesh = [&](Mesh& mesh, const Matrix4& model, const Material& material, Texture* texture) {
-        GpuResources::Sync(mesh);
-        GpuResources::Sync(*texture);
-        if (texture->gpuTexture != boundTexture) {
-            glBindTexture(GL_TEXTURE_2D, texture->gpuTexture);
-            boundTexture = texture->gpuTexture;
+    GLuint boundTexture = 0, boundVao = 0;
+    bool additive = false;
+    auto draw = [&](const Frame::Batch& batch) {
+        SceneProgram& program = use(batch.variant);
+        if (!program.id) return;
+        if (batch.variant & kTextured) {
+            if (batch.texture->gpuTexture != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, batch.texture->gpuTexture);
+                boundTexture = batch.texture->gpuTexture;
+                ++stats_.stateChanges;
+            }
+            if (batch.tiling != program.lastTiling) {
+                glUniform2f(program.tiling, batch.tiling.x, batch.tiling.y);
+                program.lastTiling = batch.tiling;
+            }
         }
-        const Matrix4 mvp = viewProjection * model;
-        const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-        glUniformMatrix4fv(program.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform2f(program.tiling, material.tiling.x, material.tiling.y);
-        glUniform4f(program.color, material.color.r, material.color.g, material.color.b, material.color.a);
-        glUniform3f(program.emissive, material.emissive.r, material.emissive.g, material.emissive.b);
-        glUniform1f(program.lit, material.unlit ? 0.0f : 1.0f);
-        glBindVertexArray(mesh.gpuVao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.gpuIndexCount), GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+        if (batch.additive != additive) {
+            additive = batch.additive;
+            if (additive) {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            } else {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            ++stats_.stateChanges;
+        }
+        if (batch.mesh->gpuVao != boundVao) {
+            glBindVertexArray(batch.mesh->gpuVao);
+            boundVao = batch.mesh->gpuVao;
+            ++stats_.stateChanges;
+        }
+        SetInstancePointers(batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(batch.mesh->gpuIndexCount), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<int64_t>(batch.mesh->gpuIndexCount / 3) * batch.count;
     };
-
-    // Opaque pass.
-    transparent_.clear();
-    const Vector3 eye = camera.transform().Position();
-    for (MeshRenderer* renderer : renderers_) {
-        if (!OnLayers(*renderer, camera.cullingMask)) continue;
-        Mesh* mesh = renderer->GetMesh();
-        if (!mesh || mesh->indices.empty()) continue;
-        if (renderer->material.color.a < 1.0f) {
-            transparent_.emplace_back(Distance(eye, renderer->transform().Position()), renderer);
-            continue;
-        }
-        drawMesh(*mesh, renderer->transform().LocalToWorldMatrix(), renderer->material,
-                 ResolveTexture(world, renderer->material));
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->instanceVbo);
+    for (const Frame::Batch& batch : f.opaqueBatches) draw(batch);
+    if (camera.clearFlags == CameraClear::SkyGradient) {
+        // At the far plane (depth 1) through a less-or-equal test: only uncovered pixels shade.
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(gl_->skyProgram);
+        gl_->currentProgram = gl_->skyProgram;
+        const Matrix4 inverse = glm::inverse(viewProjection);
+        glUniformMatrix4fv(gl_->skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
+        glUniform3f(gl_->skyEye, eye.x, eye.y, eye.z);
+        glUniform1f(gl_->skyGradient, std::sin(std::clamp(camera.skyGradientAngle, 1.0f, 90.0f) * Mathf::Deg2Rad));
+        glUniform4f(gl_->skyBottom, camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1);
+        glUniform4f(gl_->skyTop, camera.skyTopColor.r, camera.skyTopColor.g, camera.skyTopColor.b, 1);
+        glBindVertexArray(gl_->emptyVao);
+        boundVao = gl_->emptyVao;
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats_.drawCalls += 1;
+        stats_.stateChanges += 2;
+        stats_.triangles += 1;
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
     }
-
-    // Blended pass: blob shadows, transparent meshes (far to near), sprites (far to near).
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (shadows_ == ShadowQuality::Blob && !blobs_.empty()) {
-        const Sprite* soft = SpriteRegistry::Instance().Find("soft");
-        glUniform4f(program.uvRect, soft->uvMin.x, soft->uvMin.y, soft->uvMax.x - soft->uvMin.x,
-                    soft->uvMax.y - soft->uvMin.y);
-        Material shade;
-        shade.unlit = true;
-        for (BlobShadow* blob : blobs_) {
-            if (!OnLayers(*blob, camera.cullingMask)) continue;
-            const Transform& t = blob->transform();
-            const Vector3 forward = t.Forward();
-            const float yaw = std::atan2(forward.x, forward.z);
-            Matrix4 model = glm::translate(Matrix4(1.0f), t.Position() + Vector3(0, blob->offsetY, 0));
-            model = glm::rotate(model, yaw, Vector3(0, 1, 0));
-            model = glm::scale(model, Vector3(blob->size.x, 1.0f, blob->size.y));
-            shade.color = Color(0, 0, 0, blob->opacity);
-            drawMesh(*gl_->plane, model, shade, soft->texture.get());
-        }
-        glUniform4f(program.uvRect, 0, 0, 1, 1);
-    }
-    std::sort(transparent_.begin(), transparent_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [distance, renderer] : transparent_) {
-        drawMesh(*renderer->GetMesh(), renderer->transform().LocalToWorldMatrix(), renderer->material,
-                 ResolveTexture(world, renderer->material));
-    }
-    sortedSprites_.clear();
-    for (SpriteRenderer* sprite : sprites_) {
-        if (OnLayers(*sprite, camera.cullingMask)) {
-            sortedSprites_.emplace_back(Distance(eye, sprite->transform().Position()), sprite);
-        }
-    }
-    std::sort(sortedSprites_.begin(), sortedSprites_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    const Matrix4 facing = glm::mat4_cast(camera.transform().Rotation());
-    Material spriteMaterial;
-    spriteMaterial.unlit = true;
-    for (const auto& [distance, sprite] : sortedSprites_) {
-        const Sprite* image = sprite->GetSprite();
-        if (!image) continue;
-        const Vector3 scale = sprite->transform().LossyScale();
-        Matrix4 model = glm::translate(Matrix4(1.0f), sprite->transform().Position()) * facing;
-        model = glm::scale(model, Vector3(sprite->size * image->aspect * scale.x, sprite->size * scale.y, 1.0f));
-        // Quad UVs have v = 0 at the bottom; sprite rectangles count v from the top row.
-        glUniform4f(program.uvRect, image->uvMin.x, image->uvMax.y, image->uvMax.x - image->uvMin.x,
-                    image->uvMin.y - image->uvMax.y);
-        spriteMaterial.color = sprite->color;
-        drawMesh(*gl_->quad, model, spriteMaterial, image->texture.get());
-    }
-    glUniform4f(program.uvRect, 0, 0, 1, 1);
+    for (const Frame::Batch& batch : f.blendBatches) draw(batch);
+    glBindVertexArray(0);
     DrawParticles(camera, viewProjection);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -659,20 +1376,43 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
 }
 
 void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection) {
+    Frame& f = *frame_;
     const Vector3 eye = camera.transform().Position();
     const Vector3 right = camera.transform().Right(), up = camera.transform().Up();
-    particleBatches_.clear();
-    particleVertices_.clear();
+    const Frustum frustum(viewProjection);
+    f.particleBatches.clear();
+    f.particleVertices.clear();
     for (ParticleSystem* system : particleSystems_) {
         if (system->ParticleCount() == 0 || !OnLayers(*system, camera.cullingMask) || !system->GetSprite()) continue;
-        particleBatches_.push_back({Distance(eye, system->transform().Position()), system, 0, 0});
+        if (batching) {
+            // Bounds of the particle centres, grown by the largest half size.
+            const Particle* particles = system->Particles();
+            Vector3 low = particles[0].position, high = low;
+            for (int i = 1; i < system->ParticleCount(); ++i) {
+                low = glm::min(low, particles[i].position);
+                high = glm::max(high, particles[i].position);
+            }
+            if (!system->simulateInWorldSpace) {
+                WorldBounds(system->transform().LocalToWorldMatrix(), low, high, low, high);
+            }
+            const float reach = std::max(std::fabs(system->startSize), std::fabs(system->endSize)) * 0.5f;
+            low -= Vector3(reach);
+            high += Vector3(reach);
+            if (!Finite(low) || !Finite(high)) continue;
+            if (!frustum.Intersects(low, high)) {
+                ++stats_.culled;
+                continue;
+            }
+        }
+        f.particleBatches.push_back({Distance(eye, system->transform().Position()), system, 0, 0});
     }
-    if (particleBatches_.empty()) return;
-    std::sort(particleBatches_.begin(), particleBatches_.end(),
-              [](const ParticleBatch& a, const ParticleBatch& b) { return a.distance > b.distance; });
+    if (f.particleBatches.empty()) return;
+    std::sort(f.particleBatches.begin(), f.particleBatches.end(),
+              [](const Frame::ParticleBatch& a, const Frame::ParticleBatch& b) { return a.distance > b.distance; });
 
     // All systems' quads go into one buffer upload; each system is then one draw of its range.
-    for (ParticleBatch& batch : particleBatches_) {
+    const Vector3 normal = -camera.transform().Forward();
+    for (Frame::ParticleBatch& batch : f.particleBatches) {
         ParticleSystem& system = *batch.system;
         const Sprite& image = *system.GetSprite();
         const bool local = !system.simulateInWorldSpace;
@@ -680,7 +1420,7 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection) 
         // Sprite rectangles count v from the top row: the quad's lower corners take uvMax.y.
         const Vector2 uv00(image.uvMin.x, image.uvMax.y), uv10(image.uvMax.x, image.uvMax.y);
         const Vector2 uv11(image.uvMax.x, image.uvMin.y), uv01(image.uvMin.x, image.uvMin.y);
-        batch.first = static_cast<uint32_t>(particleVertices_.size());
+        batch.first = static_cast<uint32_t>(f.particleVertices.size());
         const Particle* particles = system.Particles();
         for (int i = 0; i < system.ParticleCount(); ++i) {
             const Particle& p = particles[i];
@@ -688,12 +1428,12 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection) 
             const float half = system.SizeAt(p) * 0.5f;
             const Vector3 r = right * half, u = up * half;
             MeshVertex v;
-            v.normal = -camera.transform().Forward();
+            v.normal = normal;
             v.color = system.ColorAt(p);
             auto corner = [&](const Vector3& position, const Vector2& uv) {
                 v.position = position;
                 v.uv = uv;
-                particleVertices_.push_back(v);
+                f.particleVertices.push_back(v);
             };
             corner(centre - r - u, uv00);
             corner(centre + r - u, uv10);
@@ -702,41 +1442,55 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection) 
             corner(centre + r + u, uv11);
             corner(centre - r + u, uv01);
         }
-        batch.count = static_cast<uint32_t>(particleVertices_.size()) - batch.first;
+        batch.count = static_cast<uint32_t>(f.particleVertices.size()) - batch.first;
     }
 
-    const SceneProgram& program = *gl_->activeScene;
-    const Matrix4 identity(1.0f);
-    const glm::mat3 normalMatrix(1.0f);
-    glUniformMatrix4fv(program.mvp, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(program.model, 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix3fv(program.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(program.uvRect, 0, 0, 1, 1);
+    // Unlit and textured: the cheapest scene program. Placement and colours are per vertex, so
+    // the instance attributes take constant values (identity, white, no emission, whole image).
+    SceneProgram& program = gl_->Use(camera.FogEnabled() ? kTextured | kFog : kTextured, stats_);
+    if (!program.id) return;
     glUniform2f(program.tiling, 1, 1);
-    glUniform4f(program.color, 1, 1, 1, 1);
-    glUniform3f(program.emissive, 0, 0, 0);
-    glUniform1f(program.lit, 0.0f);
+    program.lastTiling = Vector2(1.0f);
+    glBindVertexArray(gl_->particleVao);
+    glVertexAttrib4f(4, 1, 0, 0, 0);
+    glVertexAttrib4f(5, 0, 1, 0, 0);
+    glVertexAttrib4f(6, 0, 0, 1, 0);
+    glVertexAttrib4f(7, 0, 0, 0, 1);
+    glVertexAttrib4f(8, 1, 1, 1, 1);
+    glVertexAttrib4f(9, 0, 0, 0, 0);
+    glVertexAttrib4f(10, 0, 0, 1, 1);
     // Quads face the camera whatever their winding.
     glDisable(GL_CULL_FACE);
-    glBindVertexArray(gl_->particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
-    const size_t bytes = particleVertices_.size() * sizeof(MeshVertex);
+    const size_t bytes = f.particleVertices.size() * sizeof(MeshVertex);
     if (bytes > gl_->particleCapacity) {
         gl_->particleCapacity = bytes * 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleVertices_.data());
-    for (const ParticleBatch& batch : particleBatches_) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.particleVertices.data());
+    GLuint boundTexture = 0;
+    int blendMode = -1;
+    for (const Frame::ParticleBatch& batch : f.particleBatches) {
         Texture& texture = *batch.system->GetSprite()->texture;
         GpuResources::Sync(texture);
-        glBindTexture(GL_TEXTURE_2D, texture.gpuTexture);
-        if (batch.system->blend == ParticleBlend::Additive) {
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        } else {
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (texture.gpuTexture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture.gpuTexture);
+            boundTexture = texture.gpuTexture;
+            ++stats_.stateChanges;
+        }
+        const int mode = batch.system->blend == ParticleBlend::Additive ? 1 : 0;
+        if (mode != blendMode) {
+            blendMode = mode;
+            if (mode == 1) {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            } else {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            ++stats_.stateChanges;
         }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
-        ++drawCalls_;
+        ++stats_.drawCalls;
+        stats_.triangles += batch.count / 3;
     }
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
@@ -771,7 +1525,9 @@ void RenderSystem::DrawUi(World& world, const ViewportRect& viewport) {
         GpuResources::Sync(*texture);
         glBindTexture(GL_TEXTURE_2D, texture->gpuTexture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(call.first), static_cast<GLsizei>(call.count));
-        ++drawCalls_;
+        ++stats_.drawCalls;
+        ++stats_.stateChanges;
+        stats_.triangles += call.count / 3;
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);

@@ -56,6 +56,16 @@ struct QualityLevel {
     int shadowMapSize = 1024;
 };
 
+/// What the last frame cost the GPU side: every draw of scene and UI, the triangles they
+/// drew, and the switches between them (program, texture, mesh, blend mode).
+struct RenderStats {
+    int drawCalls = 0;
+    int64_t triangles = 0;
+    int stateChanges = 0;
+    /// Renderers and particle systems left out because they were outside the camera's view.
+    int culled = 0;
+};
+
 /// A frame read back from the GPU: RGBA8, top row first.
 struct RenderImage {
     int width = 0;
@@ -104,7 +114,27 @@ public:
     /// Blocks until the GPU has finished every frame drawn so far (benchmarks time whole frames).
     void WaitForGpu();
     /// Draw calls issued in the last frame (scene and UI).
-    int DrawCalls() const { return drawCalls_; }
+    int DrawCalls() const { return stats_.drawCalls; }
+    const RenderStats& LastFrameStats() const { return stats_; }
+
+    // --- Throughput ------------------------------------------------------------------------------
+    /// Instanced draws of renderers sharing mesh and material, merged static renderers, culling
+    /// and sorting. Off draws every renderer on its own in registration order (the reference
+    /// picture the batched one is compared with).
+    bool batching = true;
+    /// Lit surfaces at least this far (metres) are lit per vertex instead of per pixel: with one
+    /// sun and no highlights the difference does not show at that distance, and it is cheaper.
+    float vertexLightingDistance = 35.0f;
+    /// Side of the square areas (metres, on X and Z) static renderers are merged by.
+    float staticCellSize = 64.0f;
+    /// Draw calls of merged static meshes last frame are counted in stats; this is how many
+    /// merged meshes exist.
+    size_t StaticBatchCount() const;
+
+    /// Records the time and counts of each frame from now on (--stats); FrameStatsReport()
+    /// summarises them: median and 99th percentile frame time, and counts per frame.
+    void RecordFrameStats(bool on);
+    std::string FrameStatsReport() const;
 
     /// Draws the frame: cameras, then the UI. Called by the frame loop in its render phase.
     void OnRender(World& world) override;
@@ -130,6 +160,8 @@ public:
 
 private:
     struct Gl;
+    struct Frame;
+    struct StaticCell;
 
     void EnsureGl();
     void DrawCamera(World& world, Camera& camera, const ViewportRect& viewport);
@@ -138,27 +170,23 @@ private:
     void DrawParticles(Camera& camera, const Matrix4& viewProjection);
     void DrawUi(World& world, const ViewportRect& viewport);
     Texture* ResolveTexture(World& world, struct Material& material);
+    void AddStatic(MeshRenderer* renderer);
+    void RemoveStatic(MeshRenderer* renderer);
+    void RebuildStaticCells(World& world);
+    void RecordFrame();
 
     std::unique_ptr<IRenderBackend> backend_;
     std::unique_ptr<Gl> gl_;
+    std::unique_ptr<Frame> frame_;
+    std::unordered_map<int64_t, std::unique_ptr<StaticCell>> staticCells_;
+    bool staticDirty_ = false;
     std::vector<Camera*> cameras_;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Light*> lights_;
     std::vector<SpriteRenderer*> sprites_;
     std::vector<BlobShadow*> blobs_;
     std::vector<ParticleSystem*> particleSystems_;
-    // Per-frame scratch lists, kept to avoid allocating every frame.
     std::vector<Camera*> cameraOrder_;
-    std::vector<std::pair<float, MeshRenderer*>> transparent_;
-    std::vector<std::pair<float, SpriteRenderer*>> sortedSprites_;
-    struct ParticleBatch {
-        float distance;
-        ParticleSystem* system;
-        uint32_t first;  // first vertex in particleVertices_
-        uint32_t count;
-    };
-    std::vector<ParticleBatch> particleBatches_;
-    std::vector<MeshVertex> particleVertices_;
     UiDrawList uiList_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textureCache_;
 
@@ -167,7 +195,13 @@ private:
     bool vsync_ = true;
     bool captureRequested_ = false;
     RenderImage capture_;
-    int drawCalls_ = 0;
+    RenderStats stats_;
+    // --stats: frame times (ms) and counts of every recorded frame, kept in blocks made up front.
+    bool recordStats_ = false;
+    std::vector<float> frameTimes_;
+    std::vector<RenderStats> frameCounts_;
+    int64_t lastFrameStart_ = 0;
+    size_t recordedFrames_ = 0;
 };
 
 }  // namespace Engine

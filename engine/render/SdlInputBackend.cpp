@@ -56,6 +56,26 @@ std::optional<KeyCode> MapButton(uint8_t button) {
     }
 }
 
+// The left stick acts as the arrow keys: a direction goes down past kStickPress of the full
+// deflection and up again below kStickRelease, so a stick resting near the threshold doesn't chatter.
+constexpr int kStickPress = 16384;    // half way
+constexpr int kStickRelease = 9830;   // 30 %
+
+void StickAxis(int value, int& direction, KeyCode negative, KeyCode positive, InputState& state) {
+    int next = direction;
+    if (direction == 0) {
+        if (value >= kStickPress) next = 1;
+        else if (value <= -kStickPress) next = -1;
+    } else if (direction * value < kStickRelease) {
+        // Released, or flicked straight across to the other side.
+        next = value >= kStickPress ? 1 : (value <= -kStickPress ? -1 : 0);
+    }
+    if (next == direction) return;
+    if (direction != 0) state.KeyUp(direction < 0 ? negative : positive);
+    if (next != 0) state.KeyDown(next < 0 ? negative : positive);
+    direction = next;
+}
+
 }  // namespace
 
 struct SdlInputBackend::Queued {
@@ -156,6 +176,14 @@ void SdlInputBackend::Handle(const Queued& queued, InputState& state) {
                 SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == e.cdevice.which) {
                 SDL_GameControllerClose(controller);
                 controller = nullptr;
+            }
+            return;
+        case SDL_CONTROLLERAXISMOTION:
+            // SDL's stick y grows downwards.
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                StickAxis(e.caxis.value, stickX_, KeyCode::LeftArrow, KeyCode::RightArrow, state);
+            } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                StickAxis(e.caxis.value, stickY_, KeyCode::UpArrow, KeyCode::DownArrow, state);
             }
             return;
         case SDL_CONTROLLERBUTTONDOWN:

@@ -1,7 +1,7 @@
 #pragma once
-// Input from SDL events: mouse, touch, keyboard and a game controller. The left mouse button
-// and the first finger are one primary pointer; the mouse events SDL makes up from touches are
-// ignored, so a tap arrives once. Positions are converted to game-viewport pixels (origin
+// Input from SDL events: mouse, touch, keyboard and a game controller (its d-pad and left stick
+// act as the arrow keys). The left mouse button and the first finger are one primary pointer; the
+// mouse events SDL makes up from touches are ignored, so a tap arrives once. Positions are converted to game-viewport pixels (origin
 // bottom-left), letterbox bars excluded.
 
 #include <functional>
@@ -41,6 +41,8 @@ private:
     std::function<Vector2()> windowSize_;
     std::vector<Queued> queue_;
     long long finger_ = -1;  // the finger that is the primary pointer, -1 = none
+    int stickX_ = 0;         // left stick as arrow keys: -1, 0 or 1 per axis
+    int stickY_ = 0;
     bool controllerStarted_ = false;
 };
 

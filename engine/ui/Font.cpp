@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Log.h"
@@ -12,7 +13,6 @@ namespace Engine {
 
 namespace {
 constexpr const char* kDefaultFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int kAtlasSize = 1024;
 }  // namespace
 
 Font* Font::Default() {
@@ -25,14 +25,21 @@ Font* Font::Default() {
     return font->Ok() ? font.get() : nullptr;
 }
 
-Font::Font(const std::string& file, int pixelSize) : pixelSize_(pixelSize) {
+Font* Font::FromFile(const std::string& file) {
+    static std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
+    auto it = fonts.find(file);
+    if (it == fonts.end()) it = fonts.emplace(file, std::make_unique<Font>(file, 96, 2048)).first;
+    return it->second->Ok() ? it->second.get() : nullptr;
+}
+
+Font::Font(const std::string& file, int pixelSize, int atlasSize) : pixelSize_(pixelSize), atlasSize_(atlasSize) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error(std::string("text: SDL_ttf could not start: ") + TTF_GetError());
         return;
     }
     TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
     if (!font) {
-        Log::Error("text: can't open font " + file + " (install fonts-dejavu-core or set ROADGAME_FONT): " +
+        Log::Error("text: can't open font " + file + " (install its font package, or the default font is used): " +
                    TTF_GetError());
         return;
     }
@@ -47,7 +54,7 @@ Font::Font(const std::string& file, int pixelSize) : pixelSize_(pixelSize) {
                        0x2191u, 0x2192u, 0x2193u, 0x2605u, 0x2713u, 0x00D7u})
         codepoints.push_back(c);
 
-    auto atlas = std::make_shared<Texture>(kAtlasSize, kAtlasSize);
+    auto atlas = std::make_shared<Texture>(atlasSize_, atlasSize_);
     // White glyphs whose alpha is the coverage: tinting is a vertex colour multiply.
     for (size_t i = 0; i < atlas->Pixels().size(); i += 4) {
         atlas->Pixels()[i] = atlas->Pixels()[i + 1] = atlas->Pixels()[i + 2] = 255;
@@ -65,26 +72,26 @@ Font::Font(const std::string& file, int pixelSize) : pixelSize_(pixelSize) {
             SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ABGR8888, 0);
             SDL_FreeSurface(rendered);
             if (surface) {
-                if (penX + surface->w + 1 > kAtlasSize) {
+                if (penX + surface->w + 1 > atlasSize_) {
                     penX = 1;
                     penY += rowHeight + 1;
                     rowHeight = 0;
                 }
-                if (penY + surface->h + 1 <= kAtlasSize) {
+                if (penY + surface->h + 1 <= atlasSize_) {
                     SDL_LockSurface(surface);
                     for (int y = 0; y < surface->h; ++y) {
                         const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
                         for (int x = 0; x < surface->w; ++x) {
-                            atlas->Pixels()[(static_cast<size_t>(penY + y) * kAtlasSize + static_cast<size_t>(penX + x)) * 4 + 3] =
+                            atlas->Pixels()[(static_cast<size_t>(penY + y) * atlasSize_ + static_cast<size_t>(penX + x)) * 4 + 3] =
                                 row[x * 4 + 3];
                         }
                     }
                     SDL_UnlockSurface(surface);
                     glyph.width = static_cast<float>(surface->w);
                     glyph.height = static_cast<float>(surface->h);
-                    glyph.uvMin = {static_cast<float>(penX) / kAtlasSize, static_cast<float>(penY) / kAtlasSize};
-                    glyph.uvMax = {static_cast<float>(penX + surface->w) / kAtlasSize,
-                                   static_cast<float>(penY + surface->h) / kAtlasSize};
+                    glyph.uvMin = {static_cast<float>(penX) / atlasSize_, static_cast<float>(penY) / atlasSize_};
+                    glyph.uvMax = {static_cast<float>(penX + surface->w) / atlasSize_,
+                                   static_cast<float>(penY + surface->h) / atlasSize_};
                     penX += surface->w + 1;
                     rowHeight = std::max(rowHeight, surface->h);
                 }

@@ -28,8 +28,12 @@ public:
     /// The shared default font; nullptr (after one error line) when the font file can't be read.
     static Font* Default();
 
+    /// The font of a TrueType/OpenType file, built once per file at 96 pixels (crisp at display
+    /// sizes); nullptr when the file can't be read, after one error line per file.
+    static Font* FromFile(const std::string& file);
+
     /// Builds the atlas from a TrueType file at `pixelSize`; Ok() tells whether it worked.
-    Font(const std::string& file, int pixelSize);
+    Font(const std::string& file, int pixelSize, int atlasSize = 1024);
 
     bool Ok() const { return atlas_ != nullptr; }
     /// Glyph of a code point; the glyph of '?' for characters the atlas lacks.
@@ -44,6 +48,7 @@ public:
 
 private:
     int pixelSize_;
+    int atlasSize_;
     float ascent_ = 0.0f;
     float descent_ = 0.0f;
     float lineSkip_ = 0.0f;

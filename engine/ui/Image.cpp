@@ -24,6 +24,8 @@ void Image::Reflect(FieldVisitor& v) {
     v("fillAmount", fillAmount);
     v("fillReversed", fillReversed);
     v("preserveAspect", preserveAspect);
+    v("sliceBorder", sliceBorder);
+    v("sliceUv", sliceUv);
 }
 
 void Image::OnValidate() {
@@ -76,6 +78,28 @@ void Image::Populate(UiDrawList& list, const UiRect& localRect, const UiMapping&
         list.AddTriangle(texture, a, b, c);
         list.AddTriangle(texture, a, c, d);
     };
+    if (fillMethod == FillMethod::None && sliceBorder > 0.0f && rect.width > 0.0f && rect.height > 0.0f) {
+        // Nine slices: positions as fractions of the rectangle, texture coordinates of the sprite.
+        const float bx = std::min(sliceBorder * std::fabs(mapping.scale.x), rect.width * 0.5f) / rect.width;
+        const float by = std::min(sliceBorder * std::fabs(mapping.scale.y), rect.height * 0.5f) / rect.height;
+        const float cut = Mathf::Clamp(sliceUv, 0.0f, 0.5f);
+        const float xs[4] = {0, bx, 1 - bx, 1}, ys[4] = {0, by, 1 - by, 1};
+        const float us[4] = {0, cut, 1 - cut, 1};
+        auto at = [&](int i, int j) {
+            return UiVertex{{rect.x + rect.width * xs[i], rect.y + rect.height * ys[j]},
+                            {Mathf::LerpUnclamped(uvBottomLeft.x, uvTopRight.x, us[i]),
+                             Mathf::LerpUnclamped(uvBottomLeft.y, uvTopRight.y, us[j])},
+                            tint};
+        };
+        for (int j = 0; j < 3; ++j) {
+            for (int i = 0; i < 3; ++i) {
+                const UiVertex a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+                list.AddTriangle(texture, a, b, c);
+                list.AddTriangle(texture, a, c, d);
+            }
+        }
+        return;
+    }
     switch (fillMethod) {
         case FillMethod::None: quad(0, 0, 1, 1); return;
         case FillMethod::Horizontal:

@@ -33,6 +33,11 @@ public:
     bool fillReversed = false;
     /// Keep the sprite's aspect inside the rectangle.
     bool preserveAspect = false;
+    /// Nine-slice drawing (rounded panels): corners of this many canvas units keep their shape
+    /// while the edges and the middle stretch; 0 stretches the whole sprite. Unfilled images only.
+    float sliceBorder = 0.0f;
+    /// Part of the sprite's width and height that each corner takes (0..0.5).
+    float sliceUv = 0.4f;
 
     void Reflect(FieldVisitor& v) override;
     void OnValidate() override;

@@ -1,5 +1,7 @@
 #include "engine/ui/Label.h"
 
+#include <unordered_set>
+
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
@@ -11,6 +13,15 @@ namespace Engine {
 
 ENGINE_REGISTER_COMPONENT(Label);
 
+namespace {
+// One line per unknown sprite name, not one per layout.
+void ReportMissingSprite(const std::string& name, const std::string& owner) {
+    static std::unordered_set<std::string> reported;
+    if (!reported.insert(name).second) return;
+    Log::Error("Label on '" + owner + "': no sprite named \"" + name + "\"; the tag is left out");
+}
+}  // namespace
+
 void Label::Reflect(FieldVisitor& v) {
     Graphic::Reflect(v);
     v("text", text_);
@@ -21,6 +32,9 @@ void Label::Reflect(FieldVisitor& v) {
     v("fontSizeMin", fontSizeMin);
     v("fontSizeMax", fontSizeMax);
     v("lineSpacing", lineSpacing);
+    v("font", font);
+    v("outlineWidth", outlineWidth);
+    v("outlineColor", outlineColor);
     // A read may have replaced the text.
     dirty_ = true;
 }
@@ -31,6 +45,21 @@ void Label::OnValidate() {
                    " is above fontSizeMax " + std::to_string(fontSizeMax) + "; swapped");
         std::swap(fontSizeMin, fontSizeMax);
     }
+}
+
+Font* Label::ResolveFont() {
+    if (!fontResolved_ || resolvedFontName_ != font) {
+        fontResolved_ = true;
+        resolvedFontName_ = font;
+        resolvedFont_ = nullptr;
+        if (!font.empty()) {
+            const std::string file = font.front() == '/' ? font : "/usr/share/fonts/" + font;
+            resolvedFont_ = Font::FromFile(file);
+        }
+        if (!resolvedFont_) resolvedFont_ = Font::Default();
+        dirty_ = true;
+    }
+    return resolvedFont_;
 }
 
 void Label::SetText(std::string text) {
@@ -74,7 +103,7 @@ float Label::Layout(float width, float height) {
 bool Label::Build(float size, float width, float height) {
     quads_.clear();
     lineWidths_.clear();
-    Font* font = Font::Default();
+    Font* font = ResolveFont();
     if (!font || size <= 0.0f) {
         textSize_ = {0, 0};
         lineCount_ = 0;
@@ -115,6 +144,7 @@ bool Label::Build(float size, float width, float height) {
                 break;
             case RichTextElement::Kind::Sprite: {
                 const Sprite* sprite = SpriteRegistry::Instance().Find(e.sprite);
+                if (!sprite) ReportMissingSprite(e.sprite, gameObject() ? gameObject()->Name() : std::string());
                 const float advance = spriteHeight * (sprite ? sprite->aspect : 1.0f) + size * 0.08f;
                 word.push_back({&e, advance});
                 wordWidth += advance;
@@ -193,11 +223,30 @@ bool Label::Build(float size, float width, float height) {
 }
 
 void Label::Populate(UiDrawList& list, const UiRect& rect, const UiMapping& mapping, float alpha) {
+    ResolveFont();
     Layout(rect.width, rect.height);
+    const Texture* glyphs = resolvedFont_ ? resolvedFont_->Atlas() : nullptr;
+    if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
+        // Copies of the characters pushed out in twelve directions, under the text.
+        static const Vector2 kDirections[12] = {{1, 0},       {0.866f, 0.5f},   {0.5f, 0.866f},  {0, 1},
+                                                {-0.5f, 0.866f}, {-0.866f, 0.5f}, {-1, 0},        {-0.866f, -0.5f},
+                                                {-0.5f, -0.866f}, {0, -1},        {0.5f, -0.866f}, {0.866f, -0.5f}};
+        Color shade = outlineColor;
+        shade.a *= alpha * color.a;
+        for (const Vector2& direction : kDirections) {
+            const Vector2 shift = direction * outlineWidth;
+            for (const Quad& q : quads_) {
+                if (q.texture != glyphs) continue;
+                const Vector2 a = mapping.Apply(Vector2(rect.x, rect.y) + q.p0 + shift);
+                const Vector2 b = mapping.Apply(Vector2(rect.x, rect.y) + q.p1 + shift);
+                list.AddQuad(q.texture, a.x, a.y, b.x, b.y, q.uv0, q.uv1, shade);
+            }
+        }
+    }
     for (const Quad& q : quads_) {
         Color tint = q.color ? *q.color : color;
         // Sprites keep their own colours unless a colour tag tints them.
-        if (!q.color && q.texture != Font::Default()->Atlas()) tint = Color(1, 1, 1, color.a);
+        if (!q.color && q.texture != glyphs) tint = Color(1, 1, 1, color.a);
         tint.a *= alpha * (q.color ? color.a : 1.0f);
         const Vector2 a = mapping.Apply(Vector2(rect.x, rect.y) + q.p0);
         const Vector2 b = mapping.Apply(Vector2(rect.x, rect.y) + q.p1);

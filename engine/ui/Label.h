@@ -40,6 +40,12 @@ public:
     float fontSizeMax = 72.0f;
     /// Extra space between lines, in canvas units.
     float lineSpacing = 0.0f;
+    /// TrueType/OpenType file of the text (absolute, or under /usr/share/fonts); empty = the
+    /// default font. A file that can't be read draws with the default font after one error line.
+    std::string font;
+    /// Outline around the characters, in canvas units (0 = none), and its colour.
+    float outlineWidth = 0.0f;
+    Color outlineColor{0.08f, 0.06f, 0.14f, 1.0f};
 
     /// Authored fields, with the text as "text".
     void Reflect(FieldVisitor& v) override;
@@ -74,6 +80,8 @@ private:
 
     // Builds quads at one size; returns false when the text overflows the rectangle.
     bool Build(float size, float width, float height);
+    // The font drawn with: the named one, or the default.
+    Font* ResolveFont();
 
     std::string text_;
     std::vector<RichTextElement> elements_;
@@ -86,6 +94,9 @@ private:
     bool dirty_ = true;
     float builtWidth_ = -1.0f, builtHeight_ = -1.0f, builtFontSize_ = -1.0f;
     bool builtAutoSize_ = false;
+    std::string resolvedFontName_;
+    Font* resolvedFont_ = nullptr;
+    bool fontResolved_ = false;
 };
 
 }  // namespace Engine

@@ -11,6 +11,7 @@
 #include "core/Member.h"
 #include "core/SpineFixture.h"
 #include "engine/InputBackend.h"
+#include "engine/SceneManager.h"
 #include "engine/InputState.h"
 #include "engine/InputSystem.h"
 #include "events/Constants.h"
@@ -82,22 +83,49 @@ TEST_F(GameManagerTest, BootLoadsTheFirstLevelAndNextLevelWrapsPastTheBootScene)
     ASSERT_GE(world.Scenes().SceneCountInBuildSettings(), 3);
     ASSERT_TRUE(world.Scenes().LoadSceneNow(0));
     ASSERT_NE(world.FindObjectOfType<Member>(), nullptr);
-    Step(2);
+    // The boot scene's loading screen opens the first level in the background.
+    for (int i = 0; i < 300 && world.Scenes().ActiveSceneBuildIndex() != 1; ++i) Step();
     ASSERT_EQ(world.Scenes().ActiveSceneBuildIndex(), 1);
-    const int last = world.Scenes().SceneCountInBuildSettings() - 1;
+    Step();
+    // The played sequence: every build entry after the boot scene that is a level (sandboxes
+    // outside the sequence are skipped).
+    std::vector<int> levels;
+    const auto& order = world.Scenes().BuildOrder();
+    for (int i = 1; i < static_cast<int>(order.size()); ++i) {
+        if (order[i].level) levels.push_back(i);
+    }
+    ASSERT_GE(levels.size(), 2u);
+    ASSERT_EQ(levels.front(), 1);
     std::vector<int> visited;
-    for (int i = 0; i < last + 1; ++i) {
+    for (size_t i = 0; i < levels.size() + 1; ++i) {
         ASSERT_NE(GameManager::Instance(), nullptr);
         ASSERT_NE(GameManager::Instance()->CurrentGameField.Get(), nullptr);
         EventManager::Instance()->TriggerEvent(Constants::ON_PLAY_NEXT_LEVEL_CLICK, {});
         Step(2);
         visited.push_back(world.Scenes().ActiveSceneBuildIndex());
     }
-    std::vector<int> expected;
-    for (int i = 2; i <= last; ++i) expected.push_back(i);
-    expected.push_back(1);
-    expected.push_back(2);
-    EXPECT_EQ(visited, expected) << "never the boot scene 0";
+    std::vector<int> expected(levels.begin() + 1, levels.end());
+    expected.push_back(levels[0]);
+    expected.push_back(levels[1]);
+    EXPECT_EQ(visited, expected) << "never the boot scene 0, never a scene outside the level sequence";
+}
+
+TEST_F(GameManagerTest, NextLevelSkipsScenesOutsideTheLevelSequence) {
+    Engine::SceneManager& scenes = world.Scenes();
+    scenes.SetBuildOrder({{"Boot", "scenes/Boot.json", true},
+                          {"Level1", "scenes/Level1.json", true},
+                          {"Sandbox", "scenes/KitSandbox.json", false},
+                          {"Level2", "scenes/Level2.json", true},
+                          {"Tools", "scenes/Tools.json", false}});
+    const struct {
+        int from;
+        int next;
+    } cases[] = {{0, 1}, {1, 3}, {3, 1}, {2, 3}, {4, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GameManager::NextLevelBuildIndex(scenes, c.from), c.next) << "after index " << c.from;
+    }
+    scenes.SetBuildOrder({{"Boot", "scenes/Boot.json", true}, {"Sandbox", "scenes/KitSandbox.json", false}});
+    EXPECT_EQ(GameManager::NextLevelBuildIndex(scenes, 1), 1) << "no level at all: index 1, as before";
 }
 
 TEST_F(GameManagerTest, ReplayReportsTheRestartAndReloadsTheSameScene) {
@@ -252,7 +280,7 @@ TEST_F(GameManagerTest, CollectedCoinsWaitOnBasicAndBonusFieldsAndJoinAtOnceElse
     }
 }
 
-TEST_F(GameManagerTest, TheFieldsEndHandsTheLevelsCoinsToTheTotalInMemoryOnly) {
+TEST_F(GameManagerTest, TheFieldsEndHandsTheLevelsCoinsToTheTotalOnceInMemoryOnly) {
     BuildLevel();
     manager->SetCoinsCount(10);
     GameManager::CollectCoin(7);
@@ -263,8 +291,13 @@ TEST_F(GameManagerTest, TheFieldsEndHandsTheLevelsCoinsToTheTotalInMemoryOnly) {
     EXPECT_EQ(manager->CoinsCount(), 20);
     EXPECT_EQ(InternalMember::playerInfo->coinsCount, 20);
     EXPECT_EQ(Engine::PlayerPrefs::GetString("PlayerInfo"), storedBefore) << "coins reach the store only at a save";
+    EXPECT_EQ(GameManager::collectCoinsOnLevel, 0) << "the transfer empties the waiting sum";
     manager->PutCoinsLevelToLevel();
-    EXPECT_EQ(manager->CoinsCount(), 30) << "the waiting sum is not cleared by a transfer";
+    EXPECT_EQ(manager->CoinsCount(), 20) << "a later transfer adds nothing already counted";
+    GameManager::CollectCoin(4);
+    manager->PutCoinsLevelToLevel();
+    EXPECT_EQ(manager->CoinsCount(), 24) << "only coins collected since the last transfer join";
+    EXPECT_EQ(GameManager::collectCoinsOnLevel, 0);
 }
 
 TEST_F(GameManagerTest, CheatCoinsAddToTheTotal) {

@@ -1,5 +1,5 @@
 // The real binary, headless, with a temporary data directory: boot to the first level, the
-// profile at exit, the game-start report, and a run that meets a damaged stored profile.
+// profile at exit (defaults plus the first level start), the game-start report, and a run that meets a damaged stored profile.
 
 #include <chrono>
 #include <fstream>
@@ -18,6 +18,20 @@
 namespace {
 
 const std::string& DEFAULT_TEXT = TestSupport::DEFAULT_PROFILE_TEXT;
+
+// The default profile after the first level's first start: the start tutorial has been shown
+// (a tap closed its window, so the level reloaded and started), and that start counted as the
+// first attempt.
+std::string AfterFirstLevelStart() {
+    std::string text = DEFAULT_TEXT;
+    const auto replace = [&text](const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    };
+    replace(R"("AttemptNumPassLevel":0)", R"("AttemptNumPassLevel":1)");
+    replace(R"("tutorialStartTipWasShow":false)", R"("tutorialStartTipWasShow":true)");
+    return text;
+}
 
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -46,7 +60,11 @@ int ErrorLines(const std::string& output) {
 }
 
 std::string RunGameIn(const TestSupport::TempDir& dir, int& exitCode) {
-    const auto result = TestSupport::RunGame("--headless --data-dir '" + dir.Path().string() + "' --frames 120 --seed 1");
+    // A tap anywhere closes the start tutorial's window.
+    const std::filesystem::path taps = dir.Path() / "close-tutorial.txt";
+    std::ofstream(taps) << "at 40 tap 540 960\n";
+    const auto result = TestSupport::RunGame("--headless --data-dir '" + dir.Path().string() +
+                                             "' --frames 120 --seed 1 --input '" + taps.string() + "'");
     exitCode = result.exitCode;
     return result.output;
 }
@@ -61,7 +79,7 @@ TEST(HeadlessRun, BootsIntoTheFirstLevelAndLeavesTheDefaultProfileAndTheGameStar
 
     auto store = Engine::KeyValueStore::OpenInDirectory(dir.Path());
     int64_t stamp = 0;
-    EXPECT_EQ(WithoutStamp(store->GetString("PlayerInfo"), stamp), DEFAULT_TEXT);
+    EXPECT_EQ(WithoutStamp(store->GetString("PlayerInfo"), stamp), AfterFirstLevelStart());
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, Now());
     EXPECT_EQ(store->Count(), 1u);
@@ -88,7 +106,7 @@ TEST(HeadlessRun, ADamagedStoredProfileIsKeptAsideAndTheRunStartsFresh) {
     auto store = Engine::KeyValueStore::OpenInDirectory(dir.Path());
     EXPECT_EQ(store->GetString("PlayerInfo.damaged"), "not json");
     int64_t stamp = 0;
-    EXPECT_EQ(WithoutStamp(store->GetString("PlayerInfo"), stamp), DEFAULT_TEXT) << "started from defaults";
+    EXPECT_EQ(WithoutStamp(store->GetString("PlayerInfo"), stamp), AfterFirstLevelStart()) << "started from defaults";
 }
 
 }  // namespace

@@ -138,4 +138,50 @@ TEST_F(RenderFrameTest, LightingDarkensFacesTurnedAwayAndEveryShadowFormDraws) {
     EXPECT_GT(Frame().Pixel(45, 80).r, 0.9f);
 }
 
+TEST_F(RenderFrameTest, FogFadesSurfacesToTheFogColourBetweenStartAndEnd) {
+    struct Case {
+        const char* name;
+        float start, end, distance;  // distance of the box's front face
+        float fog;                   // expected share of the fog colour
+    };
+    const Case cases[] = {
+        {"before the start", 10, 30, 5, 0.0f},
+        {"half way", 10, 30, 20, 0.5f},
+        {"past the end", 10, 30, 40, 1.0f},
+        {"off: end at start", 10, 10, 40, 0.0f},
+        {"off: end before start", 30, 10, 40, 0.0f},
+    };
+    Open(90, 160);
+    Engine::Camera* camera = AddCamera();
+    camera->fogColor = {1.0f, 1.0f, 0.0f, 1.0f};
+    Engine::MeshRenderer* box = AddBox({0, 0, 0}, Color::Blue());
+    for (const Case& c : cases) {
+        camera->fogStart = c.start;
+        camera->fogEnd = c.end;
+        box->transform().SetPosition({0, 0, c.distance + 0.5f});
+        const Color seen = Frame().Pixel(45, 80);
+        const Color expected{c.fog, c.fog, 1.0f - c.fog, 1};
+        EXPECT_TRUE(Near(seen, expected, 0.03f)) << c.name << ": " << seen.r << " " << seen.g << " " << seen.b;
+    }
+}
+
+TEST_F(RenderFrameTest, SkyGradientIsTheHorizonColourAtTheHorizonAndTheTopColourHighAbove) {
+    Open(90, 160);
+    Engine::Camera* camera = AddCamera();
+    camera->clearFlags = Engine::CameraClear::SkyGradient;
+    camera->backgroundColor = {1.0f, 0.9f, 0.7f, 1};
+    camera->skyTopColor = {0.1f, 0.3f, 0.9f, 1};
+    camera->skyGradientAngle = 15.0f;
+    // Looking level: the middle row is the horizon, the bottom half lies below it.
+    const auto& level = Frame();
+    EXPECT_TRUE(Near(level.Pixel(45, 80), camera->backgroundColor, 0.03f));
+    EXPECT_TRUE(Near(level.Pixel(45, 150), camera->backgroundColor, 0.01f));
+    EXPECT_TRUE(Near(level.Pixel(45, 2), camera->skyTopColor, 0.01f)) << "30 degrees up is past the gradient";
+    // Pitched down by 20 degrees: the horizon moves up the screen with the view, not with the rows.
+    camera->transform().SetEulerAngles({20, 0, 0});
+    const auto& pitched = Frame();
+    EXPECT_TRUE(Near(pitched.Pixel(45, 80), camera->backgroundColor, 0.01f));
+    EXPECT_FALSE(Near(pitched.Pixel(45, 2), camera->skyTopColor, 0.05f)) << "only 10 degrees up at the top row";
+}
+
 }  // namespace

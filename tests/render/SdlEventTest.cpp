@@ -108,6 +108,22 @@ SDL_Event Key(Uint32 type, SDL_Keycode key) {
     return e;
 }
 
+SDL_Event Stick(Uint8 axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+
+SDL_Event Pad(Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = button;
+    e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
 SDL_Event Window(Uint8 event) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -204,6 +220,23 @@ TEST_F(SdlEventTest, TouchMouseAndKeysReachTheInputFrontDoorAsOnePrimaryPointer)
              {{}, false, false, false, {0, 0}, false, true, false},
              {{Key(SDL_KEYUP, SDLK_LEFT)}, false, false, false, {0, 0}, false, false, true},
              {{}, false, false, false, {0, 0}, false, false, false},
+         }},
+        {"a controller's left stick and d-pad as the arrow keys",
+         {
+             // Past half way the stick presses the arrow; back to 40 % it still holds it.
+             {{Stick(SDL_CONTROLLER_AXIS_LEFTX, -20000)}, false, false, false, {0, 0}, true, true, false},
+             {{Stick(SDL_CONTROLLER_AXIS_LEFTX, -13000)}, false, false, false, {0, 0}, false, true, false},
+             // Below 30 % it lets go; nudging up to 40 % again presses nothing.
+             {{Stick(SDL_CONTROLLER_AXIS_LEFTX, -5000)}, false, false, false, {0, 0}, false, false, true},
+             {{Stick(SDL_CONTROLLER_AXIS_LEFTX, -13000)}, false, false, false, {0, 0}, false, false, false},
+             // The other axis and the other side leave the left arrow alone.
+             {{Stick(SDL_CONTROLLER_AXIS_LEFTY, -30000), Stick(SDL_CONTROLLER_AXIS_LEFTX, 30000)},
+              false, false, false, {0, 0}, false, false, false},
+             // Flicked straight across: right goes up and left goes down in one step.
+             {{Stick(SDL_CONTROLLER_AXIS_LEFTX, -30000)}, false, false, false, {0, 0}, true, true, false},
+             {{Stick(SDL_CONTROLLER_AXIS_LEFTX, 0)}, false, false, false, {0, 0}, false, false, true},
+             {{Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT)}, false, false, false, {0, 0}, true, true, false},
+             {{Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_LEFT)}, false, false, false, {0, 0}, false, false, true},
          }},
     };
     for (const Scenario& scenario : scenarios) {

@@ -1,0 +1,16 @@
+#include "admin/AdminButton.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+
+ENGINE_REGISTER_COMPONENT(AdminButton);
+
+void AdminButton::FindParts() {
+    AdminSimpleLabel::FindParts();
+    if (!button) button = gameObject()->GetComponentInChildren<Engine::Button>(true);
+}
+
+void AdminButton::Reflect(Engine::FieldVisitor& v) {
+    AdminSimpleLabel::Reflect(v);
+    v("button", button);
+}

@@ -1,0 +1,16 @@
+#include "admin/AdminSlider.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+
+ENGINE_REGISTER_COMPONENT(AdminSlider);
+
+void AdminSlider::FindParts() {
+    AdminSimpleLabel::FindParts();
+    if (!slider) slider = gameObject()->GetComponentInChildren<Engine::Slider>(true);
+}
+
+void AdminSlider::Reflect(Engine::FieldVisitor& v) {
+    AdminSimpleLabel::Reflect(v);
+    v("slider", slider);
+}

@@ -1,0 +1,5 @@
+#include "behaviours/LoggerEditorComponent.h"
+
+#include "engine/ComponentRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(LoggerEditorComponent);

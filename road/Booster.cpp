@@ -1,0 +1,31 @@
+#include "road/Booster.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Reflection.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "road/RoadSprites.h"
+
+ENGINE_REGISTER_COMPONENT(Booster);
+
+void Booster::DestroyByScale(float duration) {
+    Engine::GameObject* object = gameObject();
+    Engine::Tween::Scale(transform(), Engine::Vector3(0.0f), duration).OnComplete([object] {
+        // The tween belongs to the object, so this only runs while it still exists.
+        object->GetWorld().Destroy(object);
+    });
+}
+
+void Booster::OnValidate() {
+    // The pickup's icon ("booster_Shield", ...) is one of the road sprites, loaded on first use.
+    if (type != BoosterType::None) RoadSprites::Ensure("booster_" + std::string(Engine::EnumToString(type)));
+}
+
+void Booster::Reflect(Engine::FieldVisitor& v) {
+    Engine::Component::Reflect(v);
+    v("caption", caption);
+    v("timeAction", timeAction);
+    v("timeContinueWork", timeContinueWork);
+    v("boosterType", type);
+    v("isAlive", isAlive);
+}

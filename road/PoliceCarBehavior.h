@@ -1,0 +1,46 @@
+#pragma once
+// The pursuit of a police car: its speed follows the pursued car's with a small surplus (again 2 s
+// after every change of the player's speed), it changes lane toward the pursued car's lane, and
+// right behind it in the same lane (closer than 5.6 m) it makes a short ramming burst.
+// Raises "OnPoliceCarStartPursuit" [this behaviour] when a pursuit starts.
+
+#include "engine/Component.h"
+#include "engine/Coroutine.h"
+#include "engine/Ref.h"
+#include "events/GameEvent.h"
+
+class Car;
+class PoliceCar;
+
+class PoliceCarBehavior : public Engine::Component {
+public:
+    /// Distance behind the pursued car, same lane, below which a ramming burst starts, metres.
+    static constexpr float RAM_DISTANCE = 5.6f;
+
+    Engine::Ref<PoliceCar> car;
+    Engine::Ref<Car> target;
+    float changeSpeedAfterPlayerBySeconds = 2.0f;
+    float overflowPoliceSpeed = 1.03f;
+    /// A ramming burst runs.
+    bool forsing = false;
+    bool wasSkip = false;
+
+    void StartPursuit(Car* Target);
+    /// True toward a higher lane index; a coin toss on the target's own lane.
+    bool GetTurnSideByTargetLineRoad() const;
+
+    void OnPlayerChangeSpeed(Utilities::GameEvent& event);
+
+    void OnValidate() override;
+    void Start() override;
+    void OnDestroy() override;
+    void Reflect(Engine::FieldVisitor& v) override;
+
+private:
+    void SetPoliceSpeed(float factor);
+    Engine::Coroutine LaneFollowing();
+    Engine::Coroutine SpeedAdaptation(float wait);
+    Engine::Coroutine Ramming();
+
+    bool listening_ = false;
+};

@@ -1,0 +1,123 @@
+#include "road/PoliceCarManager.h"
+
+#include "core/GameManager.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Reflection.h"
+#include "engine/World.h"
+#include "events/Constants.h"
+#include "events/EventManager.h"
+#include "loggers/Debug.h"
+#include "road/PoliceCar.h"
+#include "road/PoliceCarBehavior.h"
+#include "road/RoadGameField.h"
+
+ENGINE_REGISTER_COMPONENT(PoliceCarManager);
+
+using Utilities::Constants;
+using Utilities::EventManager;
+using Utilities::GameEventHandler;
+
+void PoliceCarManager::OnValidate() {
+    if (!roadGameField) roadGameField = gameObject()->GetComponent<RoadGameField>();
+}
+
+void PoliceCarManager::ReInit() {
+    firstPoliceAppearence = false;
+    if (!roadGameField) roadGameField = GetWorld().FindObjectOfType<RoadGameField>();
+    levelsSetttings = roadGameField ? &roadGameField->LevelRecord() : nullptr;
+}
+
+void PoliceCarManager::Start() {
+    OnValidate();
+    if (EventManager* bus = EventManager::Instance(); bus && !listening_) {
+        bus->StartListening(Constants::PLAYER_LEVEL_UP, GameEventHandler::Bind<&PoliceCarManager::OnPlayerLevelUp>(this));
+        bus->StartListening(Constants::ON_POLICE_CAR_CRASH, GameEventHandler::Bind<&PoliceCarManager::OnPoliceCarCrash>(this));
+        bus->StartListening("OnLaunchPoliceClick", GameEventHandler::Bind<&PoliceCarManager::OnLaunchPoliceClick>(this));
+        listening_ = true;
+    }
+    if (!target) {
+        if (GameManager* manager = GameManager::Instance()) target = manager->Player();
+    }
+    ReInit();
+}
+
+void PoliceCarManager::OnDestroy() {
+    if (!listening_) return;
+    if (EventManager* bus = EventManager::Instance()) {
+        bus->StopListening(Constants::PLAYER_LEVEL_UP, GameEventHandler::Bind<&PoliceCarManager::OnPlayerLevelUp>(this));
+        bus->StopListening(Constants::ON_POLICE_CAR_CRASH, GameEventHandler::Bind<&PoliceCarManager::OnPoliceCarCrash>(this));
+        bus->StopListening("OnLaunchPoliceClick", GameEventHandler::Bind<&PoliceCarManager::OnLaunchPoliceClick>(this));
+    }
+}
+
+void PoliceCarManager::OnPlayerLevelUp(Utilities::GameEvent& event) {
+    const int32_t* level = event.At(0).Value<int32_t>();
+    if (!level || firstPoliceAppearence) return;
+    if (*level >= levelMerge - 1) CreateAndLaunchPoliceCar();
+}
+
+void PoliceCarManager::OnPoliceCarCrash(Utilities::GameEvent&) {
+    if (Car* pursued = target.Get(); pursued && pursued->isAlive) StartCoroutine(RelaunchAfterDelay());
+    if (GameManager* manager = GameManager::Instance()) manager->ShowHidePoliceMark(false);
+}
+
+void PoliceCarManager::OnLaunchPoliceClick(Utilities::GameEvent&) { CreateAndLaunchPoliceCar(); }
+
+Engine::Coroutine PoliceCarManager::RelaunchAfterDelay() {
+    co_await Engine::WaitForSeconds(levelsSetttings ? levelsSetttings->nextPoliceAppearanceTime : 2.0f);
+    if (Car* pursued = target.Get(); pursued && pursued->isAlive) CreateAndLaunchPoliceCar();
+}
+
+void PoliceCarManager::CreateAndLaunchPoliceCar() {
+    firstPoliceAppearence = true;
+    Engine::GameObject* prefabObject = policePrefab.Get();
+    const PoliceCar* prefab = prefabObject ? prefabObject->GetComponent<PoliceCar>() : nullptr;
+    if (!prefab || !prefabObject->GetComponent<PoliceCarBehavior>()) {
+        if (!reportedTemplate_) {
+            reportedTemplate_ = true;
+            Core::Loggers::Debug::LogError(
+                "PoliceCarManager \"" + gameObject()->Name() + "\": police template " +
+                (prefabObject ? "\"" + prefabObject->Name() + "\" has no PoliceCar and PoliceCarBehavior"
+                              : std::string("is not set")) +
+                "; give policePrefab a template with both on its root. No police this run");
+        }
+        return;
+    }
+    Car* pursued = target.Get();
+    if (!pursued) {
+        if (GameManager* manager = GameManager::Instance()) target = manager->Player();
+        pursued = target.Get();
+    }
+    if (!pursued) {
+        Core::Loggers::Debug::LogError("PoliceCarManager: no player's car to pursue; set GameManager.player");
+        return;
+    }
+    Car* created = Car::CreateCar(*prefab);
+    auto* police = dynamic_cast<PoliceCar*>(created);
+    if (!police) return;
+    policeCar = police;
+    police->gameObject()->SetActive(true);
+    police->ReInit();
+    police->distanceOnRoad = pursued->distanceOnRoad - LAUNCH_BEHIND;
+    if (PoliceCarBehavior* behavior = police->policeCarBehavior.Get()) behavior->StartPursuit(pursued);
+    if (GameManager* manager = GameManager::Instance()) manager->ShowHidePoliceMark(true);
+}
+
+void PoliceCarManager::Update() {
+    const PoliceCar* police = policeCar.Get();
+    const Car* pursued = target.Get();
+    if (!police || !pursued) return;
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->SetPoliceMarkBy((police->distanceOnRoad - pursued->distanceOnRoad) * 2.0f);
+    }
+}
+
+void PoliceCarManager::Reflect(Engine::FieldVisitor& v) {
+    Engine::Component::Reflect(v);
+    v("policePrefab", policePrefab);
+    v("roadGameField", roadGameField);
+    v("levelMerge", levelMerge);
+    v("target", target);
+    v("policeCar", policeCar);
+    v("firstPoliceAppearence", firstPoliceAppearence);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Launches the police. The first police car of a run comes at the level-up to car level
+// levelMerge − 1 (or at once on the admin panel's "OnLaunchPoliceClick"), 18 m behind the player
+// in its template's lane. After every police crash the next one comes nextPoliceAppearanceTime
+// seconds later (the level record's), as long as the player is still on the road. While a police
+// car exists, the HUD's police marker sits (police − player distance) × 2 units from the player's
+// marker on the progress bar.
+
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Coroutine.h"
+#include "engine/Ref.h"
+#include "events/GameEvent.h"
+
+namespace StorageData {
+struct LevelSettings;
+}
+class Car;
+class PoliceCar;
+class RoadGameField;
+
+class PoliceCarManager : public Engine::Component {
+public:
+    /// Metres behind the player at which a police car starts.
+    static constexpr float LAUNCH_BEHIND = 18.0f;
+
+    /// The police template; its root must carry PoliceCar and PoliceCarBehavior.
+    Engine::Ref<Engine::GameObject> policePrefab;
+    /// The road field: on the same object, else the scene's.
+    Engine::Ref<RoadGameField> roadGameField;
+    int32_t levelMerge = 3;
+    /// Who is pursued: the player's car when unset.
+    Engine::Ref<Car> target;
+    const StorageData::LevelSettings* levelsSetttings = nullptr;
+    Engine::Ref<PoliceCar> policeCar;
+    bool firstPoliceAppearence = false;
+
+    /// Launches a police car now; nothing (one error line) without a usable template or target.
+    void CreateAndLaunchPoliceCar();
+    void ReInit();
+
+    void OnPlayerLevelUp(Utilities::GameEvent& event);
+    void OnPoliceCarCrash(Utilities::GameEvent& event);
+    void OnLaunchPoliceClick(Utilities::GameEvent& event);
+
+    void OnValidate() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void Reflect(Engine::FieldVisitor& v) override;
+
+private:
+    Engine::Coroutine RelaunchAfterDelay();
+    bool listening_ = false;
+    bool reportedTemplate_ = false;
+};

@@ -1,0 +1,696 @@
+#include "road/RoadGameField.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/GameManager.h"
+#include "core/Member.h"
+#include "data/InternalMember.h"
+#include "data/LevelsSettings.h"
+#include "data/WeightedDraw.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "engine/World.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
+#include "events/Constants.h"
+#include "events/EventManager.h"
+#include "loggers/Debug.h"
+#include "road/Booster.h"
+#include "road/Roadway.h"
+#include "road/Springboard.h"
+#include "services/PublisherAnalytics.h"
+#include "ui/InfoLabel.h"
+#include "ui/UiManager.h"
+
+ENGINE_REGISTER_COMPONENT(RoadGameField);
+
+using Engine::KeyCode;
+using Utilities::Constants;
+using Utilities::EventManager;
+using Utilities::GameEvent;
+using Utilities::GameEventHandler;
+
+float RoadGameField::cacheFlyDist = 0.0f;
+
+namespace {
+
+constexpr const char* ON_ACCELERATE_COLLIDER_TRIGGERING = "OnAccelerateColliderTriggering";
+constexpr const char* ON_BOOSTER_SPAWN_CLICK = "OnBoosterSpawnClick";
+constexpr const char* ON_TUTORIAL_CLOSE = "OnTutorialClose";
+constexpr const char* PAUSE_PLAY = "PausePlay";
+
+void Raise(std::string_view name) {
+    if (EventManager* bus = EventManager::Instance()) bus->TriggerEvent(name, {});
+}
+
+// Rotation of a prop lying on the road: the spline's, rolled upright (+90° on the Euler z angle).
+Engine::Quaternion PropRotation(const Engine::SplinePath& path, float distance) {
+    const Engine::Vector3 euler = Engine::EulerAngles(path.RotationAtDistance(distance, Engine::EndOfPathInstruction::Loop));
+    return Engine::Euler(euler + Engine::Vector3(0.0f, 0.0f, 90.0f));
+}
+
+float FlatDistance(const Engine::Vector3& a, const Engine::Vector3& b) {
+    const float dx = a.x - b.x;
+    const float dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+}  // namespace
+
+// --- Level record ---
+
+const StorageData::LevelSettings* RoadGameField::levelSettings() const {
+    const StorageData::LevelsSettings* settings = GameManager::LevelsSettings();
+    const size_t count = settings ? settings->levels.size() : 0;
+    if (currentLevelIndex >= 0 && static_cast<size_t>(currentLevelIndex) < count) {
+        return &settings->levels[static_cast<size_t>(currentLevelIndex)];
+    }
+    if (!reportedLevelRecord_) {
+        reportedLevelRecord_ = true;
+        ReportError("currentLevelIndex",
+                    std::to_string(currentLevelIndex) + " has no record in Settings/LevelsSettings (" +
+                        std::to_string(count) + " levels); the run uses the defaults of a new record - set it to " +
+                        (count > 0 ? "0.." + std::to_string(count - 1) : std::string("an index once records exist")));
+    }
+    return nullptr;
+}
+
+const StorageData::LevelSettings& RoadGameField::LevelRecord() const {
+    const StorageData::LevelSettings* record = levelSettings();
+    return record ? *record : defaultRecord_;
+}
+
+void RoadGameField::ReportError(const std::string& field, const std::string& problem) const {
+    std::string scene = "?";
+    if (Engine::World* world = Engine::World::Current()) scene = world->Scenes().ActiveSceneName();
+    Core::Loggers::Debug::LogError("RoadGameField \"" + gameObject()->Name() + "\" in scene \"" + scene + "\": " +
+                                   field + " " + problem);
+}
+
+bool RoadGameField::RoadUsable() {
+    const Roadway* roadway = road.Get();
+    std::string problem;
+    if (!roadway) {
+        problem = "is not set and no child has a Roadway; add a Roadway with a SplinePathComponent";
+    } else if (!roadway->Path().IsValid()) {
+        problem = "(\"" + roadway->gameObject()->Name() +
+                  "\") has no spline with two distinct points; give it a SplinePathComponent with controlPoints";
+    } else if (roadway->linesPos.empty()) {
+        problem = "(\"" + roadway->gameObject()->Name() + "\") has countLines " + std::to_string(roadway->countLines) +
+                  "; give it at least one lane";
+    }
+    if (problem.empty()) return true;
+    if (!reportedRoad_) {
+        reportedRoad_ = true;
+        ReportError("road", problem + " (no traffic, boosters or springboard are placed)");
+    }
+    return false;
+}
+
+// --- Lifecycle ---
+
+void RoadGameField::OnValidate() {
+    if (!road) road = gameObject()->GetComponentInChildren<Roadway>(true);
+}
+
+void RoadGameField::Start() {
+    if (EventManager* bus = EventManager::Instance()) {
+        bus->StartListening(ON_ACCELERATE_COLLIDER_TRIGGERING,
+                            GameEventHandler::Bind<&RoadGameField::AccelerateBeforeFinish>(this));
+        bus->StartListening(Constants::GAME_PAUSE_ON, GameEventHandler::Bind<&RoadGameField::PauseOn>(this));
+        bus->StartListening(Constants::GAME_PAUSE_OFF, GameEventHandler::Bind<&RoadGameField::PauseOff>(this));
+        bus->StartListening(ON_BOOSTER_SPAWN_CLICK, GameEventHandler::Bind<&RoadGameField::OnBoosterSpawnClick>(this));
+    }
+    GameField::Start();
+    if (!road) road = gameObject()->GetComponentInChildren<Roadway>(true);
+    freeUnits.reserve(static_cast<size_t>(maxSpawnCarsOnRoad) + 8);
+    ReInit();
+}
+
+void RoadGameField::OnDestroy() {
+    if (Swiper* swiper = subscribedSwiper_.Get()) swiper->onSwiperSelectContentEvent.RemoveListener(swipeListener_);
+    subscribedSwiper_.Reset();
+    GameField::OnDestroy();
+}
+
+// --- Run set-up ---
+
+void RoadGameField::ReInit() {
+    GameManager* manager = GameManager::Instance();
+    player = manager ? manager->Player() : nullptr;
+    if (!player) Core::Loggers::Debug::LogError("[Start] player == null");
+
+    if (!InternalMember::playerInfo) InternalMember::LoadData();
+    StorageData::PlayerInfo& profile = *InternalMember::playerInfo;
+    if (!profile.tutorialStartTipWasShow) {
+        if (manager) manager->GameState = ::GameState::Tutorial;
+        if (EventManager* bus = EventManager::Instance()) {
+            bus->StartListening(ON_TUTORIAL_CLOSE, GameEventHandler::Bind<&RoadGameField::OnTutorialClose>(this));
+        }
+        tutorialPending_ = true;
+        StartCoroutine(TutorialRoutine());
+        return;
+    }
+
+    const StorageData::LevelSettings& record = LevelRecord();
+    // The level record of this run is the current one: the level timer and the per-level music
+    // look it up there.
+    InternalMember::SetCurrentLevel(record);
+    needPassDist = record.maxDistance;
+    spawnBotsCarsEvery = record.spawnCarByEveryMeters;
+
+    startPoint = 0.0f;
+    if (!finishPoints.empty()) {
+        // Collected without a list: count the candidates, then walk to the chosen one.
+        int32_t candidates = 0;
+        for (float point : finishPoints) candidates += point >= needPassDist ? 1 : 0;
+        if (candidates > 0) {
+            int32_t pick = Engine::Random::Range(0, candidates);
+            for (float point : finishPoints) {
+                if (point < needPassDist) continue;
+                if (pick-- == 0) {
+                    startPoint = point;
+                    break;
+                }
+            }
+        }
+    }
+    finishPoint = startPoint + needPassDist;
+
+    // The run starts at the start offset on the road: the car is placed there, the progress bar
+    // counts from there, and traffic and boosters keep their schedule relative to it.
+    Car* car = player.Get();
+    PlaceAtStart();
+    nextCarDistGenerate = startPoint;
+    nextBoosterDistGenerate = startPoint + 100.0f;
+
+    targetSpeedMove = car ? car->speedMove : 0.0f;
+    if (manager) manager->GameState = ::GameState::PlayLevel;
+
+    // Entries whose template had no Car were reported by the loader; they take no part.
+    for (size_t i = botsCar.size(); i-- > 0;) {
+        if (!botsCar[i]) botsCar.erase(botsCar.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (botsCar.empty()) {
+        ReportError("botsCar", "is empty; no traffic is spawned - add traffic car templates ordered by car level");
+    } else if (RoadUsable()) {
+        botsSpawningCoroutine = StartCoroutine(SpawningRoutine());
+    }
+
+    SetFlightLabel(0.0f);
+    UiManager* hud = UiManager::Existing();
+    if (Engine::Label* label = hud ? hud->flyDist.Get() : nullptr) {
+        if (Engine::Transform* parent = label->transform().Parent()) parent->gameObject()->SetActive(false);
+    }
+
+    InternalMember::LoadData();
+    if (Engine::Label* label = hud ? hud->levelLabel.Get() : nullptr) {
+        label->SetText("LEVEL " + std::to_string(InternalMember::playerInfo->currentLevel));
+    }
+    if (manager) manager->SetCoinsCount(InternalMember::playerInfo->coinsCount);
+
+    cacheFlyDist = 0.0f;
+    if (Springboard* old = springboard.Get()) GetWorld().Destroy(old->gameObject());
+    springboard.Reset();
+
+    if (car) car->state = UnitState::Default;
+
+    ShowLevelLabel();
+    SubscribeSwiper();
+
+    StorageData::PlayerInfo& loaded = *InternalMember::playerInfo;
+    ++loaded.AttemptNumPassLevel;
+    PublisherAnalytics::LevelStart(loaded.currentLevel, loaded.AttemptNumPassLevel);
+}
+
+void RoadGameField::SubscribeSwiper() {
+    if (!turnSwiper) turnSwiper = GetWorld().FindObjectOfType<Swiper>();
+    Swiper* swiper = turnSwiper.Get();
+    if (!swiper || subscribedSwiper_ == swiper) return;
+    swipeListener_ = swiper->onSwiperSelectContentEvent.AddListener(
+        [this](Swiper::Side side, Engine::RectTransform* panel) { OnSwipe(side, panel); });
+    subscribedSwiper_ = swiper;
+}
+
+Engine::Coroutine RoadGameField::TutorialRoutine() {
+    if (Car* car = player.Get()) car->state = UnitState::Stunned;
+    co_await Engine::WaitForSeconds(0.05f);
+    ShowTutorial();
+}
+
+void RoadGameField::ShowTutorial() {
+    if (InternalMember::playerInfo) {
+        InternalMember::playerInfo->tutorialStartTipWasShow = true;
+        InternalMember::SavePlayerInfo();
+    }
+    EventManager* bus = EventManager::Instance();
+    const Utilities::GameEvent* entry = bus ? bus->GetEvent(Constants::SHOW_TUTORIAL_POPUP) : nullptr;
+    if (!entry || entry->ListenerCount() == 0) {
+        // No tutorial window in this scene could ever close: go on as if it had been closed.
+        GameEvent closed(ON_TUTORIAL_CLOSE);
+        OnTutorialClose(closed);
+        return;
+    }
+    Raise(Constants::SHOW_TUTORIAL_POPUP);
+}
+
+void RoadGameField::OnTutorialClose(GameEvent&) {
+    if (!tutorialPending_) return;
+    tutorialPending_ = false;
+    if (EventManager* bus = EventManager::Instance()) {
+        bus->StopListening(ON_TUTORIAL_CLOSE, GameEventHandler::Bind<&RoadGameField::OnTutorialClose>(this));
+    }
+    if (GameManager* manager = GameManager::Instance()) {
+        manager->GameState = ::GameState::PlayLevel;
+        manager->RestartGame();
+    }
+}
+
+void RoadGameField::ShowLevelLabel() { StartCoroutine(LevelLabelRoutine(2.0f)); }
+
+Engine::Coroutine RoadGameField::LevelLabelRoutine(float holdTime) {
+    co_await Engine::NextFrame();
+    if (Member::firstSessionStart) {
+        AllEnginesSoundsTurn(false);
+        Raise(PAUSE_PLAY);
+        Member::firstSessionStart = false;
+        InternalMember::SavePlayerInfo();
+    }
+    const auto levelLabel = [] {
+        UiManager* hud = UiManager::Existing();
+        return hud ? hud->levelLabel.Get() : nullptr;
+    };
+    InfoLabel::Show("GO!", Engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    if (Engine::Label* label = levelLabel()) label->color.a = 1.0f;
+    co_await Engine::WaitForSeconds(holdTime);
+    const float fadeTime = 2.0f;
+    const float end = Engine::Time::GameTime() + fadeTime;
+    while (Engine::Time::GameTime() < end) {
+        if (Engine::Label* label = levelLabel()) label->color.a = (end - Engine::Time::GameTime()) / fadeTime;
+        co_await Engine::NextFrame();
+    }
+    if (Engine::Label* label = levelLabel()) label->color.a = 0.0f;
+}
+
+// --- Per frame ---
+
+void RoadGameField::Update() {
+    GameManager* manager = GameManager::Instance();
+    if (manager && manager->GameState == ::GameState::Tutorial) return;
+
+    if (Engine::Input::AnyKey()) {
+        using Engine::Input;
+        if (Input::GetKeyDown(KeyCode::R)) {
+            RestartGame();
+        } else if (Input::GetKeyDown(KeyCode::E)) {
+            SpawnBooster();
+        } else if (Input::GetKeyDown(KeyCode::Q)) {
+            if (manager) manager->RestartGame();
+        } else if (Input::GetKeyDown(KeyCode::A)) {
+            OnSwipe(Swiper::Side::Right, nullptr);
+        } else if (Input::GetKeyDown(KeyCode::D)) {
+            OnSwipe(Swiper::Side::Left, nullptr);
+        } else if (Input::GetKeyDown(KeyCode::W)) {
+            OnSwipe(Swiper::Side::Up, nullptr);
+        } else if (Input::GetKeyDown(KeyCode::S)) {
+            OnSwipe(Swiper::Side::Down, nullptr);
+        }
+    }
+
+    if (CheckAndSetSpringBoard() && GetWorld().Coroutines().IsRunning(botsSpawningCoroutine)) {
+        StopCoroutine(botsSpawningCoroutine);
+    }
+
+    Car* car = player.Get();
+    if (!car) return;
+    d = car->distanceOnRoad - RECYCLE_DISTANCE_BEHIND;
+    for (size_t i = freeUnits.size(); i-- > 0;) {
+        Car* unit = freeUnits[i].Get();
+        if (!unit) {
+            freeUnits.erase(freeUnits.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (unit->distanceOnRoad < d) {
+            PutCarsInPool(*unit);
+        }
+    }
+
+    if (manager && manager->GameState == ::GameState::WaitForExitUnits && car->heals > 0.0f) {
+        if (const Springboard* ramp = springboard.Get()) {
+            d = FlatDistance(car->transform().Position(), ramp->transform().Position());
+            if (d > cacheFlyDist) {
+                cacheFlyDist = d;
+                SetFlightLabel(d);
+            }
+        }
+    } else {
+        SetProgress(car->distanceOnRoad - startPoint, finishPoint - startPoint);
+    }
+}
+
+void RoadGameField::SetProgress(float value, float max) {
+    UiManager* hud = UiManager::Existing();
+    if (AnimatedSlider* slider = hud ? hud->fieldProgress.Get() : nullptr) slider->SetValue(value, max, true);
+}
+
+void RoadGameField::SetFlightLabel(float distance) {
+    UiManager* hud = UiManager::Existing();
+    if (Engine::Label* label = hud ? hud->flyDist.Get() : nullptr) label->SetText("Fly Dist\n {0:1}", distance);
+}
+
+// --- Steering ---
+
+void RoadGameField::OnSwipe(Swiper::Side side, Engine::RectTransform*) {
+    Car* car = player.Get();
+    if (!car) {
+        Core::Loggers::Debug::LogError("player == null");
+        return;
+    }
+    GameManager* manager = GameManager::Instance();
+    const bool canChangeSpeed = manager && manager->canChangeSpeed;
+    Engine::Rigidbody* body = car->rigidbody.Get();
+    const bool onRoad = !body || !body->UseGravity() || body->IsSleeping();
+    if (onRoad) {
+        switch (side) {
+            case Swiper::Side::Left: car->Turn(true); break;
+            case Swiper::Side::Right: car->Turn(false); break;
+            case Swiper::Side::Down:
+                if (car->speedMove >= 2.0f && canChangeSpeed) ChangeSpeedPlayer(-2);
+                break;
+            case Swiper::Side::Up:
+                if (targetSpeedMove < car->nominalSpeed && canChangeSpeed) ChangeSpeedPlayer(2);
+                break;
+        }
+        return;
+    }
+    Engine::Vector3 spin = body->AngularVelocity();
+    const float a = flyRotationAccseleration;
+    switch (side) {
+        case Swiper::Side::Left: spin.y -= a; break;
+        case Swiper::Side::Right: spin.y += a; break;
+        case Swiper::Side::Down: spin.x -= a; break;
+        case Swiper::Side::Up: spin.x += a; break;
+    }
+    body->SetAngularVelocity(spin);
+}
+
+void RoadGameField::ChangeSpeedPlayer(int32_t val) {
+    Car* car = player.Get();
+    if (!car) return;
+    targetSpeedMove += static_cast<float>(val);
+    Engine::Tween::To(
+        *car, [car] { return car->SpeedMove(); }, [car](float v) { car->SetSpeedMove(v); }, targetSpeedMove, 0.5f)
+        .SetEase(Engine::Ease::Linear);
+}
+
+void RoadGameField::AccelerateBeforeFinish(GameEvent&) {
+    GameManager* manager = GameManager::Instance();
+    Car* car = player.Get();
+    if (!manager || !car || !(manager->accelerateToFrontSpringboardOn > 1.0f)) return;
+    Engine::Tween::To(
+        *car, [car] { return car->SpeedMove(); }, [car](float v) { car->SetSpeedMove(v); },
+        car->speedMove * manager->accelerateToFrontSpringboardOn, 2.0f)
+        .SetEase(Engine::Ease::InOutQuad);
+    car->OnFinish();
+}
+
+void RoadGameField::PauseOn(GameEvent&) { AllEnginesSoundsTurn(false); }
+
+void RoadGameField::PauseOff(GameEvent&) { AllEnginesSoundsTurn(true); }
+
+void RoadGameField::AllEnginesSoundsTurn(bool on) {
+    if (on && !GameManager::CanPlaySound()) return;
+    for (Car* car : GetWorld().FindObjectsOfType<Car>()) {
+        if (on) {
+            car->TurnOnEngineSoundSource();
+        } else if (Engine::AudioSource* engine = car->engineSoundSource.Get()) {
+            engine->Stop();
+        }
+    }
+}
+
+void RoadGameField::SetAllCarsMaterial(Car::ColorType colorType) {
+    if (Car* car = player.Get()) car->SetMaterial(colorType);
+    for (const auto& unit : freeUnits) {
+        if (Car* car = unit.Get()) car->SetMaterial(colorType);
+    }
+}
+
+void RoadGameField::RestartGame() {
+    ClearAllUnits();
+    if (Car* car = player.Get()) car->ReInit();
+    PlaceAtStart();
+}
+
+void RoadGameField::PlaceAtStart() {
+    Car* car = player.Get();
+    if (!car) return;
+    if (!car->myRoad) car->myRoad = road;
+    car->distanceOnRoad = startPoint;
+    car->MoveRightCar(true);
+    const Engine::Quaternion rotation = car->RoadRotation(startPoint, 0.0f);
+    car->transform().SetPositionAndRotation(car->RoadPosition(startPoint, car->rightShift, rotation), rotation);
+}
+
+// --- Spawning ---
+
+Engine::Coroutine RoadGameField::SpawningRoutine() {
+    while (true) {
+        GameManager* manager = GameManager::Instance();
+        if (!manager || manager->GameState != ::GameState::PlayLevel) co_return;
+        if (Car* car = player.Get()) {
+            if (car->distanceOnRoad >= nextCarDistGenerate && ActiveTrafficCount() <= maxSpawnCarsOnRoad) {
+                nextCarDistGenerate += spawnBotsCarsEvery;
+                CreateNewCar();
+            }
+            if (car->distanceOnRoad >= nextBoosterDistGenerate) SpawnBooster();
+        }
+        co_await Engine::NextFrame();
+    }
+}
+
+Car* RoadGameField::CreateNewCar() {
+    Car* playerCar = player.Get();
+    Roadway* roadway = road.Get();
+    if (!playerCar || !roadway || botsCar.empty() || !RoadUsable()) return nullptr;
+    const StorageData::LevelSettings& record = LevelRecord();
+
+    Car* car = carForNextTry.Get();
+    if (car) {
+        carForNextTry.Reset();
+    } else {
+        const int32_t count = static_cast<int32_t>(botsCar.size());
+        const int32_t needed = Engine::Mathf::Clamp(playerCar->CarIndex, 0, count - 1);
+        int32_t index;
+        if (Engine::Random::Range(0.0f, 100.0f) <= record.probabilitySpawningNeededCar) {
+            index = needed;
+        } else {
+            index = Engine::Random::Range(0, count);
+            if (index == needed) index = (index + 1) % count;
+        }
+        newCarPrefab = botsCar[static_cast<size_t>(index)];
+        Car* prefab = newCarPrefab.Get();
+        if (!prefab) return nullptr;
+        car = TryGetCarFromPool(prefab->type);
+        if (!car) car = Car::CreateCar(*prefab);
+        if (!car) return nullptr;
+        car->gameObject()->SetActive(false);
+        car->ReInit();
+        car->myRoad = roadway;
+    }
+    newCar = car;
+
+    const int32_t lanes = static_cast<int32_t>(roadway->linesPos.size());
+    const int32_t lane = Engine::Random::Range(0, lanes);
+    for (int32_t attempt = 0; attempt <= 10; ++attempt) {
+        const float distance = playerCar->distanceOnRoad + LevelRecord().spawningBotsForwad + 4.0f * attempt;
+        if (TrySetOnDistanceAndLine(distance, lane, *car, 0)) {
+            freeUnits.emplace_back(car);
+            car->gameObject()->SetActive(true);
+            return car;
+        }
+    }
+    carForNextTry = car;
+    return car;
+}
+
+Car* RoadGameField::TryGetCarFromPool(Car::CarType type) {
+    auto it = botsCarPool.find(type);
+    if (it == botsCarPool.end()) return nullptr;
+    std::vector<Engine::Ref<Car>>& list = it->second;
+    while (!list.empty()) {
+        Car* car = list.front().Get();
+        list.erase(list.begin());
+        if (car) return car;  // a pooled car destroyed meanwhile is skipped
+    }
+    return nullptr;
+}
+
+bool RoadGameField::TrySetOnDistanceAndLine(float distance, int32_t indexLine, Car& car, int32_t iter) {
+    Roadway* roadway = road.Get();
+    if (!roadway || roadway->linesPos.empty()) return false;
+    const int32_t lanes = static_cast<int32_t>(roadway->linesPos.size());
+    const float length = roadway->Lenght();
+    const float a = length > 0.0f ? std::fmod(distance, length) : distance;
+    int32_t lane = indexLine;
+    while (true) {
+        bool blocked = false;
+        for (const auto& unit : freeUnits) {
+            const Car* other = unit.Get();
+            if (!other || other->currentRoadLine != lane) continue;
+            const float at = length > 0.0f ? std::fmod(other->distanceOnRoad, length) : other->distanceOnRoad;
+            if (std::fabs(at - a) <= 1.0f) {
+                blocked = true;
+                break;
+            }
+        }
+        if (!blocked) break;
+        if (iter >= lanes) return false;
+        lane = (lane + 1) % lanes;
+        ++iter;
+    }
+    car.currentRoadLine = lane;
+    car.distanceOnRoad = distance;
+    car.MoveRightCar(true);
+    car.state = UnitState::Default;
+    // Stand on the road already, so the first driven step does not sweep the body in from afar.
+    const Engine::Quaternion rotation = car.RoadRotation(distance, 0.0f);
+    car.transform().SetPositionAndRotation(car.RoadPosition(distance, car.rightShift, rotation), rotation);
+    carForNextTry.Reset();
+    return true;
+}
+
+void RoadGameField::PutCarsInPool(Car& car) {
+    if (&car == player.Get()) return;
+    car.gameObject()->SetActive(false);
+    for (auto it = freeUnits.begin(); it != freeUnits.end(); ++it) {
+        if (it->Get() == &car) {
+            freeUnits.erase(it);
+            break;
+        }
+    }
+    car.StopAllCoroutines();
+    std::vector<Engine::Ref<Car>>& list = botsCarPool[car.type];
+    if (list.capacity() == 0) list.reserve(32);
+    list.emplace_back(&car);
+}
+
+void RoadGameField::ClearAllUnits() {
+    for (size_t i = freeUnits.size(); i-- > 0;) {
+        if (Car* car = freeUnits[i].Get()) {
+            PutCarsInPool(*car);
+        } else {
+            freeUnits.erase(freeUnits.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+// --- Boosters ---
+
+void RoadGameField::OnBoosterSpawnClick(GameEvent&) { SpawnBooster(); }
+
+bool RoadGameField::SpawnBooster() {
+    Car* car = player.Get();
+    if (!car) return false;
+    const StorageData::LevelSettings& record = LevelRecord();
+    const Engine::Vector2 range = record.spawnBoostersEveryMeters;
+    nextBoosterDistGenerate = car->distanceOnRoad + Engine::Random::Range(range.x, range.y);
+    Roadway* roadway = road.Get();
+    if (!roadway || !RoadUsable()) return false;
+    const float distance = car->distanceOnRoad + record.spawningBotsForwad;
+
+    const std::vector<BoosterParams> selection = SelectItemsByConstCount(1);
+    if (selection.empty()) return false;
+    const BoosterType kind = selection.front().boosterType;
+    Booster* prefab = GetBoosterPrefabBy(kind);
+    if (!prefab) {
+        Core::Loggers::Debug::LogError("[SpawnBooster]: \"" + std::string(Engine::EnumToString(kind)) +
+                                       "\", prefab == null");
+        return false;
+    }
+    const Engine::SplinePath& path = roadway->Path();
+    const Engine::Quaternion rotation = PropRotation(path, distance);
+    // In the player's lane, across the road at that point (not along the world x axis, which
+    // would put it off the lane on a bend).
+    const Engine::Vector3 right = path.NormalAtDistance(distance, Engine::EndOfPathInstruction::Loop);
+    const Engine::Vector3 position = roadway->GetPos(distance) + right * roadway->LinePos(car->currentRoadLine);
+    GetWorld().Instantiate(*prefab->gameObject(), position, rotation);
+    return true;
+}
+
+std::vector<BoosterParams> RoadGameField::SelectItemsByConstCount(int32_t countRewards) const {
+    std::vector<BoosterParams> sure;
+    std::vector<BoosterParams> weighted;
+    float total = 0.0f;
+    for (const BoosterParams& entry : LevelRecord().boosterSettings) {
+        if (!entry.enableInGame || entry.limit == 0 || entry.chance <= 0.0f) continue;
+        if (entry.chance >= 100.0f) {
+            sure.push_back(entry);
+        } else {
+            weighted.push_back(entry);
+            total += entry.chance;
+        }
+    }
+    return StorageData::WeightedDraw::Select(
+        std::move(sure), std::move(weighted), total, countRewards, [](const BoosterParams& e) { return e.chance; },
+        [](const BoosterParams&) {});
+}
+
+BoosterParams RoadGameField::SelectAndRemoveItem(std::vector<BoosterParams>& from, float& theyTotalChance) {
+    if (from.empty()) return {};
+    return StorageData::WeightedDraw::SelectAndRemove(from, theyTotalChance,
+                                                      [](const BoosterParams& e) { return e.chance; });
+}
+
+Booster* RoadGameField::GetBoosterPrefabBy(BoosterType boosterType) const {
+    for (const auto& prefab : boostersPrefabs) {
+        if (Booster* booster = prefab.Get(); booster && booster->type == boosterType) return booster;
+    }
+    return nullptr;
+}
+
+// --- Springboard ---
+
+bool RoadGameField::CheckAndSetSpringBoard() {
+    if (springboard) return false;
+    Car* car = player.Get();
+    if (!car) return false;
+    if (car->distanceOnRoad < finishPoint - (LevelRecord().spawningBotsForwad + 50.0f)) return false;
+    Springboard* prefab = springboardPrefab.Get();
+    Roadway* roadway = road.Get();
+    if (!prefab) {
+        if (!reportedSpringboard_) {
+            reportedSpringboard_ = true;
+            ReportError("springboardPrefab", "is not set; the run ends without a springboard - set the template");
+        }
+        return false;
+    }
+    if (!roadway || !RoadUsable()) return false;
+    const Engine::SplinePath& path = roadway->Path();
+    const Engine::Vector3 position = path.PointAtDistance(finishPoint, Engine::EndOfPathInstruction::Loop);
+    Engine::GameObject* placed = GetWorld().Instantiate(*prefab->gameObject(), position, PropRotation(path, finishPoint));
+    springboard = placed ? placed->GetComponent<Springboard>() : nullptr;
+    SetProgress(finishPoint - startPoint, finishPoint - startPoint);
+    return true;
+}
+
+void RoadGameField::Reflect(Engine::FieldVisitor& v) {
+    GameField::Reflect(v);
+    v("road", road);
+    v("currentLevelIndex", currentLevelIndex);
+    v("needPassDist", needPassDist);
+    v("finishPoints", finishPoints);
+    v("turnSwiper", turnSwiper);
+    v("flyRotationAccseleration", flyRotationAccseleration);
+    v("writeCurrentDistance", writeCurrentDistance);
+    v("RandomizeValue", RandomizeValue);
+    v("policeTimeAppearance", policeTimeAppearance);
+    v("botsCar", botsCar);
+    v("boostersPrefabs", boostersPrefabs);
+    v("maxSpawnCarsOnRoad", maxSpawnCarsOnRoad);
+    v("spawnBotsCarsEvery", spawnBotsCarsEvery);
+    v("springboardPrefab", springboardPrefab);
+}

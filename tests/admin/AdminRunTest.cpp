@@ -1,0 +1,96 @@
+// The admin panel in the real game: a headless level 1 run with --admin, steered by scripted
+// taps on the panel's corner spot and its controls, read back through the run trace and the
+// stored profile.
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "data/PlayerInfo.h"
+#include "engine/KeyValueStore.h"
+#include "events/Constants.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Canvas and screen are both 1080 × 1920 here, origin bottom-left.
+constexpr const char* OPEN_PANEL =
+    "at 20 tap 40 1880\nafter 4 tap 40 1880\nafter 4 tap 40 1880\nafter 4 tap 40 1880\nafter 4 tap 40 1880\n";
+constexpr int HUNDRED_COINS_Y = 296;
+constexpr int SKIP_LEVEL_Y = 116;
+
+class AdminRunTest : public ::testing::Test {
+protected:
+    /// A stored profile that has seen the start tutorial, with `coins`.
+    void SeedProfile(int coins) {
+        StorageData::PlayerInfo info;
+        info.version = StorageData::PlayerInfo::currentVersion;
+        info.tutorialStartTipWasShow = true;
+        info.coinsCount = coins;
+        auto store = Engine::KeyValueStore::OpenInDirectory(data.Path());
+        store->SetString(Utilities::Constants::PLAYER_INFO_KEY_PREFIX, info.ToJson());
+        ASSERT_TRUE(store->Flush());
+    }
+
+    StorageData::PlayerInfo StoredProfile() {
+        auto store = Engine::KeyValueStore::OpenInDirectory(data.Path());
+        auto info = StorageData::PlayerInfo::FromJson(store->GetString(Utilities::Constants::PLAYER_INFO_KEY_PREFIX));
+        EXPECT_TRUE(info.has_value());
+        return info.value_or(StorageData::PlayerInfo());
+    }
+
+    /// Runs level 1 for `frames` with the admin switch and `script`; returns the trace lines.
+    std::vector<nlohmann::json> Run(const std::string& script, int frames, const std::string& extra = "--admin") {
+        const auto input = data.Path() / "input.txt";
+        std::ofstream(input) << script;
+        const auto events = data.Path() / "events.jsonl";
+        const auto result = TestSupport::RunGame("--headless --scene 1 --seed 3 --size 1080x1920 --frames " +
+                                                 std::to_string(frames) + " " + extra + " --data-dir '" +
+                                                 data.Path().string() + "' --input '" + input.string() +
+                                                 "' --events '" + events.string() + "'");
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(events);
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+
+    static int Count(const std::vector<nlohmann::json>& lines, const std::string& event) {
+        int n = 0;
+        for (const auto& line : lines) n += line.value("event", "") == event;
+        return n;
+    }
+
+    TestSupport::TempDir data;
+};
+
+TEST_F(AdminRunTest, HundredCoinsReachTheStoredProfileExactlyOnce) {
+    SeedProfile(250);
+    std::string script = OPEN_PANEL;
+    script += "after 20 tap 540 " + std::to_string(HUNDRED_COINS_Y) + "\n";
+    Run(script, 120);
+    EXPECT_EQ(StoredProfile().coinsCount, 350);
+}
+
+TEST_F(AdminRunTest, WithoutTheSwitchTheCornerTapsDoNothing) {
+    SeedProfile(250);
+    std::string script = OPEN_PANEL;
+    script += "after 20 tap 540 " + std::to_string(HUNDRED_COINS_Y) + "\n";
+    Run(script, 120, "");
+    EXPECT_EQ(StoredProfile().coinsCount, 250);
+}
+
+TEST_F(AdminRunTest, SkipLevelLoadsTheNextLevel) {
+    SeedProfile(0);
+    std::string script = OPEN_PANEL;
+    script += "after 20 tap 540 " + std::to_string(SKIP_LEVEL_Y) + "\n";
+    const auto lines = Run(script, 160);
+    EXPECT_EQ(Count(lines, "OnSkipLevelClick"), 1);
+    EXPECT_EQ(Count(lines, "WinLevel"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The run trace of the real game binary on the real level: what a tool reading a run sees, that
+// two runs with the same seed and input write the same bytes, that a terminated run still ends
+// in a complete file, and that a file that can't be written stops the run before it starts.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+#include "trace/TraceFile.h"
+
+extern char** environ;
+
+namespace {
+
+using TraceTest::Json;
+
+class TraceRunTest : public ::testing::Test {
+protected:
+    std::string Game(const std::string& arguments) const {
+        return "--headless --data-dir '" + (folder / "data").string() + "' " + arguments;
+    }
+    std::filesystem::path Script(const std::string& text) const {
+        const std::filesystem::path path = folder / "input.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    TestSupport::TempDir folder;
+};
+
+// A stroke to the left, a tap and a key, in the level scene (build index 1).
+constexpr const char* kInput = R"(at 20 press 540 600
+after 1 move 140 600 over 10
+after 10 release
+at 60 tap 540 960
+at 80 key tap LeftArrow
+)";
+
+TEST_F(TraceRunTest, TouchEventsOfAScriptedRunAreTracedInOrderWithTheirPositions) {
+    const auto trace = folder / "run.jsonl";
+    const auto result = TestSupport::RunGame(Game("--scene 1 --frames 150 --seed 5 --input '" +
+                                                  Script(kInput).string() + "' --events '" + trace.string() + "'"));
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::vector<Json> lines = TraceTest::ReadTrace(trace);
+    ASSERT_FALSE(lines.empty());
+    int64_t frame = 0;
+    double time = 0.0;
+    for (const Json& line : lines) {
+        EXPECT_GE(line["frame"].get<int64_t>(), frame) << line.dump();
+        frame = line["frame"].get<int64_t>();
+        // Game time: it stands still while a window (the start tutorial) freezes the game.
+        EXPECT_GE(line["time"].get<double>(), time - 1e-4) << line.dump();
+        time = line["time"].get<double>();
+        EXPECT_LE(time, frame / 60.0 + 1e-4) << line.dump();
+    }
+    const auto began = TraceTest::Events(lines, "OnTouchBegan");
+    ASSERT_EQ(began.size(), 2u);
+    EXPECT_EQ(began[0]["frame"], 20);
+    EXPECT_EQ(began[0]["payload"], Json::parse("[[540, 600, 0]]"));
+    EXPECT_EQ(began[1]["frame"], 60);
+    const auto touch = TraceTest::Events(lines, "OnTouch");
+    ASSERT_GE(touch.size(), 10u);
+    EXPECT_EQ(touch[9]["payload"], Json::parse("[[140, 600, 0]]"));
+    EXPECT_EQ(TraceTest::OfKind(lines, "state").size(), 3u);  // seconds 0, 1 and 2 of 2.5
+    EXPECT_EQ(lines.back()["kind"], "end");
+    EXPECT_EQ(lines.back()["reason"], "frames");
+    EXPECT_EQ(lines.back()["frame"], 150);
+}
+
+TEST_F(TraceRunTest, TheSameSeedAndInputWriteTheSameTrace) {
+    const std::string input = Script(kInput).string();
+    std::vector<std::string> traces;
+    for (const char* name : {"a.jsonl", "b.jsonl"}) {
+        const auto trace = folder / name;
+        std::filesystem::remove_all(folder / "data");
+        const auto result = TestSupport::RunGame(
+            Game("--scene 1 --frames 400 --seed 11 --input '" + input + "' --events '" + trace.string() + "'"));
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        traces.push_back(TraceTest::ReadAll(trace));
+    }
+    EXPECT_GT(traces[0].size(), 1000u);
+    EXPECT_TRUE(traces[0] == traces[1]) << "the two traces differ";
+}
+
+TEST_F(TraceRunTest, SigtermEndsTheRunAfterItsFrameWithACompleteTrace) {
+    const auto trace = folder / "stopped.jsonl";
+    const std::string data = (folder / "data").string();
+    const std::string events = trace.string();
+    std::vector<std::string> arguments = {ROADGAME_TEST_BINARY, "--headless", "--scene", "1", "--data-dir",
+                                          data, "--events", events};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, ROADGAME_TEST_BINARY, nullptr, nullptr, argv.data(), environ), 0);
+
+    // Runs without a frame limit: wait until two game seconds are in the file, then stop it.
+    bool running = false;
+    for (int i = 0; i < 400 && !running; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        running = TraceTest::ReadAll(trace).find("\"time\":2.0") != std::string::npos;
+    }
+    ASSERT_TRUE(running) << "the run wrote no trace";
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed instead of ending cleanly";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+
+    const std::string text = TraceTest::ReadAll(trace);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    const std::vector<Json> lines = TraceTest::ReadTrace(trace);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.back()["kind"], "end");
+    EXPECT_EQ(lines.back()["reason"], "SIGTERM");
+    EXPECT_GE(lines.back()["time"].get<double>(), 2.0);
+}
+
+TEST_F(TraceRunTest, AnUnwritableTraceFileIsNamedAndTheRunDoesNotStart) {
+    const auto result = TestSupport::RunGame(Game("--frames 5 --events '" + (folder / "no/such/dir/t.jsonl").string() + "'"));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.output.find("no/such/dir/t.jsonl"), std::string::npos) << result.output;
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "ui/InfoLabel.h"
+
+#include <algorithm>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Reflection.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+
+ENGINE_REGISTER_COMPONENT(InfoLabel);
+
+Engine::Ref<InfoLabel> InfoLabel::instance_;
+
+void InfoLabel::Show(const std::string& text, const Engine::Color& color) {
+    InfoLabel* shown = instance_.Get();
+    if (!shown) {
+        Engine::World* world = Engine::World::Current();
+        shown = world ? world->FindObjectOfType<InfoLabel>(true) : nullptr;
+        if (!shown) return;
+        instance_ = shown;
+    }
+    shown->ShowMessage(text, color);
+}
+
+void InfoLabel::ShowMessage(const std::string& text, const Engine::Color& color) {
+    gameObject()->SetActive(true);
+    color_ = color;
+    if (Engine::Label* shown = label.Get()) {
+        shown->SetText(text);
+        shown->color = color;
+    }
+    if (Engine::Animator* pop = animator.Get()) {
+        pop->SetInteger("State", 1);
+        pop->Play("Start show");
+    }
+    shownAt_ = Engine::Time::GameTime();
+}
+
+float InfoLabel::Opacity() const {
+    if (shownAt_ < 0.0f) return 0.0f;
+    const float elapsed = Engine::Time::GameTime() - shownAt_;
+    if (elapsed <= holdDuration) return 1.0f;
+    if (fadeDuration <= 0.0f) return 0.0f;
+    return std::clamp(1.0f - (elapsed - holdDuration) / fadeDuration, 0.0f, 1.0f);
+}
+
+void InfoLabel::Update() {
+    if (shownAt_ < 0.0f) return;
+    const float opacity = Opacity();
+    if (Engine::Label* shown = label.Get()) shown->color.a = color_.a * opacity;
+    if (opacity <= 0.0f) {
+        shownAt_ = -1.0f;
+        if (Engine::Animator* pop = animator.Get()) pop->SetInteger("State", 0);
+    }
+}
+
+void InfoLabel::Awake() {
+    instance_ = this;
+    if (!label) label = gameObject()->GetComponent<Engine::Label>();
+    // Nothing shows before the first message.
+    if (Engine::Label* shown = label.Get()) shown->color.a = 0.0f;
+}
+
+void InfoLabel::OnDestroy() {
+    if (instance_.Get() == this) instance_.Reset();
+}
+
+void InfoLabel::Reflect(Engine::FieldVisitor& v) {
+    Component::Reflect(v);
+    v("animator", animator);
+    v("label", label);
+    v("holdDuration", holdDuration);
+    v("fadeDuration", fadeDuration);
+}
