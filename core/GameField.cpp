@@ -10,6 +10,7 @@
 #include "data/IFieldItem.h"
 #include "data/InternalMember.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/World.h"
@@ -182,7 +183,7 @@ void GameField::InitCameraByGameFieldType(Engine::GameObject* camera) {
 
 void GameField::UpdateSoundAndMusic(bool) {
     if (InternalMember::playerInfo && InternalMember::playerInfo->soundsOn) {
-        Core::Loggers::Debug::Log("GameField [UpdateSoundAndMusic] stop musics and sounds");
+        Engine::Log::Debug("GameField [UpdateSoundAndMusic] stop musics and sounds");
     }
 }
 

@@ -2,6 +2,7 @@
 // missing keys, text that is not JSON) and the item look-up.
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,9 @@ struct ResetCase {
     std::string stored;
     int expectedSession;
 };
+
+// Shown as the case's name in test listings, not as raw bytes.
+void PrintTo(const ResetCase& c, std::ostream* out) { *out << c.label; }
 
 class ProfileResetTest : public ProfileTest, public ::testing::WithParamInterface<ResetCase> {};
 

@@ -2,6 +2,7 @@
 // the carousel's panel switching.
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ struct StrokeCase {
     float dx, dy;
     std::vector<Side> expected;
 };
+
+// Shown as the case's name in test listings, not as raw bytes.
+void PrintTo(const StrokeCase& c, std::ostream* out) { *out << c.name; }
 
 class SwiperStrokeTest : public SwiperTest, public ::testing::WithParamInterface<StrokeCase> {};
 
