@@ -17,6 +17,7 @@
 #include "engine/DataDirectory.h"
 #include "engine/Log.h"
 #include "engine/render/RenderSystem.h"
+#include "road/AutoDriver.h"
 #include "trace/RunTrace.h"
 #include "ui/UiAtlas.h"
 #include "utils/TimeUtils.h"
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     cli.add_option("--events", eventsFile,
                    "Write the run trace to this file: every bus event and a state line per game second "
                    "and per lane change, one JSON object per line");
+    std::string autodrive;
+    cli.add_option("--autodrive", autodrive,
+                   "Let a driver steer the player's car: merge (into its own kind) or crash (into the others)");
 
     cli.add_flag("--check-assets", checkAssets,
                  "Load every scene, template and settings record, list each fault as file:line, and exit 1 "
@@ -175,6 +179,11 @@ int main(int argc, char** argv) {
         if (!opened) return 2;
         trace = world.AddSystem(std::move(opened));
         trace->CatchSignals();
+    }
+    if (!autodrive.empty()) {
+        std::unique_ptr<AutoDriver> driver = AutoDriver::Create(autodrive);
+        if (!driver) return 2;
+        world.AddSystem(std::move(driver));
     }
     if (!application.Start()) return 1;
     const int code = application.Run();

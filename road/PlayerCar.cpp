@@ -20,6 +20,7 @@
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "road/Booster.h"
+#include "road/CarBody.h"
 #include "road/Coin.h"
 #include "road/MergeIndicator.h"
 #include "road/RoadGameField.h"
@@ -37,6 +38,10 @@
 #if __has_include("ui/CoinsLabel.h")
 #include "ui/CoinsLabel.h"
 #define PLAYER_HAS_COINS_LABEL 1
+#endif
+#if __has_include("camera/GameCamera.h")
+#include "camera/GameCamera.h"
+#define PLAYER_HAS_GAME_CAMERA 1
 #endif
 #if __has_include("ui/LevelResultDataContainer.h")
 #include "ui/LevelResultDataContainer.h"
@@ -137,7 +142,9 @@ void PlayerCar::ReInit() {
     Car::ReInit();
     coinsCache = 0;
     CarIndex = 0;
-    distanceOnRoad = 0.0f;
+    // The run starts where the field placed it: at its start offset (0 without a field).
+    const RoadGameField* field = myGameField.Get();
+    distanceOnRoad = field ? field->startPoint : 0.0f;
     SetCurrentMergeIndex(0);
     if (Engine::GameObject* target = cameraTarget.Get()) target->transform().SetLocalPosition(Engine::Vector3(0.0f));
     coinDispensingFrequency = 1.0f;
@@ -168,9 +175,21 @@ void PlayerCar::UpdateVisualModelAndSpeed() {
     }
     if (CarIndex >= 0 && CarIndex < static_cast<int32_t>(carTypeByLevel.size())) {
         type = carTypeByLevel[static_cast<size_t>(CarIndex)];
+        // The body takes the colour of its kind, so the player sees which cars it merges with.
+        if (Engine::GameObject* model = modelContainer.Get()) {
+            if (CarBody* body = model->GetComponent<CarBody>()) {
+                const std::string kind(Engine::EnumToString(type));
+                if (body->kind != kind) body->SetLook(kind, body->style);
+            }
+        }
     }
     for (int32_t i = 0; i < static_cast<int32_t>(mergeParts.size()); ++i) ViewPartGroup(i, i == CarIndex);
-    // Joins with the game camera: its flyFollowCoef = speedMove / nativeSpeed × nativeflyFollowCoef.
+#ifdef PLAYER_HAS_GAME_CAMERA
+    // A faster car pulls the flight camera along faster.
+    if (GameCamera* rig = GameCamera::StoredInstance(); rig && nativeSpeed > 0.0f) {
+        rig->flyFollowCoef = speedMove / nativeSpeed * rig->nativeflyFollowCoef;
+    }
+#endif
     if (Speedometer* speedometer = Speedometer::Instance()) {
         speedometer->SetSpeed(speedMove);
         speedometer->SetCarLevel(CarIndex);

@@ -102,6 +102,9 @@ public:
     void StopBooster(const std::function<void()>& action = {});
     /// The crash sound at `at`, or at this car when `at` is nullptr.
     void PlayCrashSound(Engine::Transform* at);
+    /// Other cars' crashes and landings: the crash sound at that car.
+    void PlayCrashSound(Car& at) override { PlayCrashSound(&at.transform()); }
+    float ShameTimeLeft() const override { return shameTimeOut; }
     /// Switches the radio chatter on (starting its routine) or off (stopping it and its sound).
     void StartPoliceRadio(bool on);
     /// Shows or hides model group `index`; false when there is no such group.

@@ -136,6 +136,30 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Rigidbody>> queuedBodies;
     bool layersDirty = false;
     std::vector<PhysicsDetail::TouchPair> touching;      // sorted by (idA, idB)
+    // Buffers the event collection reuses every step, so a steady scene allocates nothing there.
+    struct ScratchPoint {
+        int64_t idA = 0;
+        int64_t idB = 0;
+        int sequence = 0;  // manifold and point order, which ties keep
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        const ProxyRecord* recordA = nullptr;
+        const ProxyRecord* recordB = nullptr;
+        const void* manifold = nullptr;
+        int index = 0;
+        bool aIsBody0 = false;
+        bool penetrating = false;
+    };
+    struct ScratchEmpty {
+        const void* manifold = nullptr;
+        const void* body0 = nullptr;
+        const void* body1 = nullptr;
+    };
+    std::vector<ScratchPoint> scratchPoints;
+    std::vector<ScratchEmpty> scratchEmpty;
+    std::vector<PhysicsDetail::TouchPair> scratchNow;
+    std::vector<std::pair<size_t, size_t>> scratchEntering;  // point ranges of pairs that begin
+    std::vector<PhysicsDetail::ContactEvent> stepEvents;
     int64_t steps = 0;
     /// The world is tearing down: contacts that end now get no calls.
     bool shuttingDown = false;

@@ -806,36 +806,14 @@ void PhysicsWorld::Impl::Step(float step) {
         record.lastRotation = t.Rotation();
     }
 
-    std::vector<ContactEvent> events;
-    CollectEvents(events);
-    Deliver(events);
+    stepEvents.clear();
+    CollectEvents(stepEvents);
+    Deliver(stepEvents);
 }
 
 // --- Events -------------------------------------------------------------------------------------
 
 namespace {
-
-struct PointRef {
-    const btPersistentManifold* manifold;
-    int index;
-    bool aIsBody0;  // whether the pair's collider a is on the manifold's first object
-};
-
-struct FoundPair {
-    Collider* a = nullptr;
-    Collider* b = nullptr;
-    const ProxyRecord* recordA = nullptr;
-    const ProxyRecord* recordB = nullptr;
-    const btPersistentManifold* manifold = nullptr;
-    bool penetrating = false;
-    std::vector<PointRef> points;
-};
-
-struct PairHash {
-    size_t operator()(const std::pair<int64_t, int64_t>& key) const {
-        return std::hash<int64_t>()(key.first) * 1000003u ^ std::hash<int64_t>()(key.second);
-    }
-};
 
 Rigidbody* BodyOf(const ProxyRecord* record) {
     return record && record->body ? record->body->rigidbody : nullptr;
@@ -852,14 +830,17 @@ bool Before(const TouchPair& x, int64_t idA, int64_t idB) {
 }  // namespace
 
 void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
-    std::unordered_map<std::pair<int64_t, int64_t>, FoundPair, PairHash> found;
-    std::unordered_map<const void*, std::pair<const void*, const void*>> emptyManifolds;
+    // Every contact point of the step, keyed by its collider pair, then grouped by sorting; the
+    // sequence number keeps Bullet's order inside a pair.
+    scratchPoints.clear();
+    scratchEmpty.clear();
     const int manifolds = dispatcher->getNumManifolds();
+    int sequence = 0;
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         const int count = manifold->getNumContacts();
         if (count == 0) {
-            emptyManifolds[manifold] = {manifold->getBody0(), manifold->getBody1()};
+            scratchEmpty.push_back({manifold, manifold->getBody0(), manifold->getBody1()});
             continue;
         }
         const ProxyRecord* r0 = RecordOf(manifold->getBody0());
@@ -871,98 +852,128 @@ void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
             Collider* c1 = ColliderAt(*r1, point.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             const bool zeroFirst = c0->InstanceId() < c1->InstanceId();
-            const auto key = zeroFirst ? std::make_pair(c0->InstanceId(), c1->InstanceId())
-                                       : std::make_pair(c1->InstanceId(), c0->InstanceId());
-            FoundPair& pair = found[key];
-            if (!pair.a) {
-                pair.a = zeroFirst ? c0 : c1;
-                pair.b = zeroFirst ? c1 : c0;
-                pair.recordA = zeroFirst ? r0 : r1;
-                pair.recordB = zeroFirst ? r1 : r0;
-                pair.manifold = manifold;
-            }
-            if (point.getDistance() <= 0.0f) pair.penetrating = true;
-            pair.points.push_back({manifold, j, zeroFirst});
+            ScratchPoint p;
+            p.a = zeroFirst ? c0 : c1;
+            p.b = zeroFirst ? c1 : c0;
+            p.idA = p.a->InstanceId();
+            p.idB = p.b->InstanceId();
+            p.sequence = sequence++;
+            p.recordA = zeroFirst ? r0 : r1;
+            p.recordB = zeroFirst ? r1 : r0;
+            p.manifold = manifold;
+            p.index = j;
+            p.aIsBody0 = zeroFirst;
+            p.penetrating = point.getDistance() <= 0.0f;
+            scratchPoints.push_back(p);
         }
     }
+    std::sort(scratchPoints.begin(), scratchPoints.end(), [](const ScratchPoint& x, const ScratchPoint& y) {
+        if (x.idA != y.idA) return x.idA < y.idA;
+        if (x.idB != y.idB) return x.idB < y.idB;
+        return x.sequence < y.sequence;
+    });
+    std::sort(scratchEmpty.begin(), scratchEmpty.end(),
+              [](const ScratchEmpty& x, const ScratchEmpty& y) { return x.manifold < y.manifold; });
+    const auto hasPoints = [this](int64_t idA, int64_t idB) {
+        auto it = std::lower_bound(scratchPoints.begin(), scratchPoints.end(), std::make_pair(idA, idB),
+                                   [](const ScratchPoint& x, const std::pair<int64_t, int64_t>& k) {
+                                       return x.idA < k.first || (x.idA == k.first && x.idB < k.second);
+                                   });
+        return it != scratchPoints.end() && it->idA == idA && it->idB == idB;
+    };
 
     // A pair starts touching when its surfaces meet and keeps touching while Bullet keeps any of
     // its contact points (they go a few centimetres after the surfaces part), so resting contacts
     // don't flicker.
-    std::vector<TouchPair> now;
-    std::vector<const FoundPair*> entering;
-    now.reserve(found.size());
-    for (const auto& [key, pair] : found) {
-        auto it = std::lower_bound(touching.begin(), touching.end(), key,
-                                   [](const TouchPair& x, const auto& k) { return Before(x, k.first, k.second); });
-        const bool was = it != touching.end() && it->idA == key.first && it->idB == key.second;
-        if (!was && !pair.penetrating) continue;
-        TouchPair touch;
-        touch.idA = key.first;
-        touch.idB = key.second;
-        touch.a = pair.a;
-        touch.b = pair.b;
-        touch.bodyA = BodyOf(pair.recordA);
-        touch.bodyB = BodyOf(pair.recordB);
-        touch.trigger = pair.recordA->kind == ProxyKind::Trigger || pair.recordB->kind == ProxyKind::Trigger;
-        touch.manifold = pair.manifold;
-        touch.objectA = pair.manifold->getBody0();
-        touch.objectB = pair.manifold->getBody1();
-        now.push_back(std::move(touch));
-        if (!was) entering.push_back(&pair);
+    scratchNow.clear();
+    scratchEntering.clear();
+    for (size_t g0 = 0; g0 < scratchPoints.size();) {
+        size_t g1 = g0 + 1;
+        bool penetrating = scratchPoints[g0].penetrating;
+        while (g1 < scratchPoints.size() && scratchPoints[g1].idA == scratchPoints[g0].idA &&
+               scratchPoints[g1].idB == scratchPoints[g0].idB) {
+            penetrating |= scratchPoints[g1].penetrating;
+            ++g1;
+        }
+        const ScratchPoint& first = scratchPoints[g0];
+        auto it = std::lower_bound(touching.begin(), touching.end(), first,
+                                   [](const TouchPair& x, const ScratchPoint& k) { return Before(x, k.idA, k.idB); });
+        const bool was = it != touching.end() && it->idA == first.idA && it->idB == first.idB;
+        if (was || penetrating) {
+            const auto* manifold = static_cast<const btPersistentManifold*>(first.manifold);
+            TouchPair touch;
+            touch.idA = first.idA;
+            touch.idB = first.idB;
+            touch.a = first.a;
+            touch.b = first.b;
+            touch.bodyA = BodyOf(first.recordA);
+            touch.bodyB = BodyOf(first.recordB);
+            touch.trigger = first.recordA->kind == ProxyKind::Trigger || first.recordB->kind == ProxyKind::Trigger;
+            touch.manifold = manifold;
+            touch.objectA = manifold->getBody0();
+            touch.objectB = manifold->getBody1();
+            scratchNow.push_back(std::move(touch));
+            // Groups come in key order, so the pairs that begin are in key order too.
+            if (!was) scratchEntering.emplace_back(g0, g1);
+        }
+        g0 = g1;
     }
     // Pairs without points whose manifold Bullet still keeps stay touching for a few steps.
     for (const TouchPair& old : touching) {
-        if (found.count({old.idA, old.idB}) != 0 || old.emptySteps + 1 >= kEmptyStepsBeforeExit) continue;
-        auto it = emptyManifolds.find(old.manifold);
-        if (it == emptyManifolds.end() || it->second != std::make_pair(old.objectA, old.objectB)) continue;
+        if (hasPoints(old.idA, old.idB) || old.emptySteps + 1 >= kEmptyStepsBeforeExit) continue;
+        auto it = std::lower_bound(scratchEmpty.begin(), scratchEmpty.end(), old.manifold,
+                                   [](const ScratchEmpty& x, const void* m) { return x.manifold < m; });
+        if (it == scratchEmpty.end() || it->manifold != old.manifold || it->body0 != old.objectA ||
+            it->body1 != old.objectB) {
+            continue;
+        }
         if (!old.a || !old.b) continue;
         TouchPair kept = old;
         ++kept.emptySteps;
-        now.push_back(std::move(kept));
+        scratchNow.push_back(std::move(kept));
     }
-    std::sort(now.begin(), now.end(), [](const TouchPair& x, const TouchPair& y) { return Before(x, y.idA, y.idB); });
+    std::sort(scratchNow.begin(), scratchNow.end(),
+              [](const TouchPair& x, const TouchPair& y) { return Before(x, y.idA, y.idB); });
 
     // Exits: in the previous set, not in this one.
     size_t j = 0;
     for (const TouchPair& old : touching) {
-        while (j < now.size() && Before(now[j], old.idA, old.idB)) ++j;
-        if (j < now.size() && now[j].idA == old.idA && now[j].idB == old.idB) continue;
+        while (j < scratchNow.size() && Before(scratchNow[j], old.idA, old.idB)) ++j;
+        if (j < scratchNow.size() && scratchNow[j].idA == old.idA && scratchNow[j].idB == old.idB) continue;
         ContactEvent event;
         event.kind = old.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
         event.pair = old;
         events.push_back(std::move(event));
     }
     // Enters, in key order.
-    std::sort(entering.begin(), entering.end(), [](const FoundPair* x, const FoundPair* y) {
-        return x->a->InstanceId() < y->a->InstanceId() ||
-               (x->a->InstanceId() == y->a->InstanceId() && x->b->InstanceId() < y->b->InstanceId());
-    });
-    for (const FoundPair* pair : entering) {
-        auto it = std::lower_bound(now.begin(), now.end(), pair, [](const TouchPair& x, const FoundPair* p) {
-            return Before(x, p->a->InstanceId(), p->b->InstanceId());
-        });
+    for (const auto& [g0, g1] : scratchEntering) {
+        const ScratchPoint& first = scratchPoints[g0];
+        auto it = std::lower_bound(scratchNow.begin(), scratchNow.end(), first,
+                                   [](const TouchPair& x, const ScratchPoint& k) { return Before(x, k.idA, k.idB); });
         ContactEvent event;
         event.pair = *it;
         event.kind = it->trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
         if (!it->trigger) {
-            for (const PointRef& ref : pair->points) {
-                const btManifoldPoint& point = ref.manifold->getContactPoint(ref.index);
+            for (size_t k = g0; k < g1; ++k) {
+                const ScratchPoint& ref = scratchPoints[k];
+                const btManifoldPoint& point =
+                    static_cast<const btPersistentManifold*>(ref.manifold)->getContactPoint(ref.index);
                 const btVector3 normalTowardA = ref.aIsBody0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
                 ContactPoint contact;
                 contact.point = ToEngine((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
                 contact.normal = ToEngine(normalTowardA);
                 contact.separation = point.getDistance();
-                contact.thisCollider = pair->a;
-                contact.otherCollider = pair->b;
+                contact.thisCollider = first.a;
+                contact.otherCollider = first.b;
                 event.contacts.push_back(contact);
                 event.impulse += ToEngine(normalTowardA * point.getAppliedImpulse());
             }
-            event.relativeVelocity = VelocityOf(pair->recordB) - VelocityOf(pair->recordA);
+            event.relativeVelocity = VelocityOf(first.recordB) - VelocityOf(first.recordA);
         }
         events.push_back(std::move(event));
     }
-    touching = std::move(now);
+    // The old set's buffer becomes next step's scratch.
+    touching.swap(scratchNow);
 }
 
 void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events) {

@@ -73,7 +73,9 @@ TEST_F(AdminRunTest, HundredCoinsReachTheStoredProfileExactlyOnce) {
     std::string script = OPEN_PANEL;
     script += "after 20 tap 540 " + std::to_string(HUNDRED_COINS_Y) + "\n";
     Run(script, 120);
-    EXPECT_EQ(StoredProfile().coinsCount, 350);
+    // 250 + 100 from the panel, + 1 the player's car is paid on its first frame on the road
+    // (one a second at car level 0; the open panel holds the game before the second one).
+    EXPECT_EQ(StoredProfile().coinsCount, 351);
 }
 
 TEST_F(AdminRunTest, WithoutTheSwitchTheCornerTapsDoNothing) {
@@ -81,7 +83,8 @@ TEST_F(AdminRunTest, WithoutTheSwitchTheCornerTapsDoNothing) {
     std::string script = OPEN_PANEL;
     script += "after 20 tap 540 " + std::to_string(HUNDRED_COINS_Y) + "\n";
     Run(script, 120, "");
-    EXPECT_EQ(StoredProfile().coinsCount, 250);
+    // Only the car's own payout: a coin on its first frame on the road and one a second later.
+    EXPECT_EQ(StoredProfile().coinsCount, 252);
 }
 
 TEST_F(AdminRunTest, SkipLevelLoadsTheNextLevel) {
