@@ -130,6 +130,10 @@ TEST(AssetCheck, EachBrokenAssetIsReportedWithFileLineAndField) {
          [](const fs::path& root) { RemoveComponent(root / "templates/road/Booster_Shield.json", "Booster"); },
          "scenes/Level1.json", "templates/road/Booster_Shield",
          "RoadGameField.boostersPrefabs[4]: referenced object"},
+        {"police template without PoliceCar",
+         [](const fs::path& root) { RemoveComponent(root / "templates/road/PoliceCar.json", "PoliceCar"); },
+         "templates/road/PoliceManager.json", "\"policePrefab\"",
+         "PoliceCarManager.policePrefab: template 'PoliceCar' has no PoliceCar component"},
         {"merge table shorter than the car's levels",
          [](const fs::path& root) {
              EditJson(root / "Settings/LevelsSettings.json", [](nlohmann::ordered_json& json) {
