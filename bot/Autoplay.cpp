@@ -12,6 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "road/Booster.h"
 #include "road/Car.h"
+#include "road/PoliceCar.h"
+#include "road/PoliceCarManager.h"
 #include "road/RoadGameField.h"
 #include "road/Roadway.h"
 #include "ui/PopUpWindow.h"
@@ -22,6 +24,8 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Frames to wait after a tap before looking again: the window's show or hide animation.
 constexpr int TAP_PAUSE_FRAMES = 40;
+// Metres behind the player within which the police car's lane is avoided.
+constexpr float POLICE_WARY_DISTANCE = 14.0f;
 // Frames after a swipe: the lane change takes about half a second.
 constexpr int SWIPE_PAUSE_FRAMES = 12;
 
@@ -38,6 +42,11 @@ Autoplay::Autoplay(Engine::World& world, Settings settings)
 }
 
 void Autoplay::Poll(Engine::InputState& state) {
+    // The screen the touches land on (a window may be resized).
+    if (state.ScreenWidth() > 0 && state.ScreenHeight() > 0) {
+        settings_.screenWidth = state.ScreenWidth();
+        settings_.screenHeight = state.ScreenHeight();
+    }
     if (stepNext_ < stepCount_) {
         const Step& step = steps_[stepNext_++];
         switch (step.kind) {
@@ -157,6 +166,17 @@ void Autoplay::ScoreLanes(const Car& player, const Roadway& road, std::array<flo
         if (nearest[lane] > lookAhead_) continue;
         const float soon = 1.0f - nearest[lane] / lookAhead_;
         score[lane] += same[lane] ? 10.0f + 40.0f * soon : -50.0f - 100.0f * soon;
+    }
+    // The police behind: close in the same lane it rams; moving aside lets it run into traffic.
+    if (const PoliceCarManager* police = world_.FindObjectOfType<PoliceCarManager>()) {
+        const PoliceCar* chaser = police->policeCar.Get();
+        if (chaser && chaser->isAlive && chaser->gameObject()->ActiveInHierarchy()) {
+            const float behind = player.distanceOnRoad - chaser->distanceOnRoad;
+            const int32_t lane = chaser->currentRoadLine;
+            if (behind > 0.0f && behind < POLICE_WARY_DISTANCE && lane >= 0 && static_cast<size_t>(lane) < lanes) {
+                score[static_cast<size_t>(lane)] -= 30.0f + 40.0f * (1.0f - behind / POLICE_WARY_DISTANCE);
+            }
+        }
     }
     // Boosters: worth a lane change when nothing bad is in the way.
     const Engine::Transform& me = player.gameObject()->transform();

@@ -1,11 +1,11 @@
 #pragma once
 // The autoplay bot (roadgame --autoplay): an input back end that plays like a person. Every few
-// frames it looks at what a player sees — the lanes, the traffic cars ahead and their kind, the
-// boosters ahead, the windows on screen — and answers with touches: a swipe to change lane
-// towards the car of the player's own kind (a merge) and away from other kinds (a crash), staying
-// on a booster's lane, a tap on "Next" or "Replay" when a result window shows, a tap on the
-// background to close the start tutorial. It never changes game state itself: every decision
-// reaches the game through the same pointer events as a finger.
+// frames it looks at what a player sees (the lanes, the traffic cars ahead and their kind, the
+// boosters ahead, the police car behind, the windows on screen) and answers with touches: a
+// swipe toward a car of the player's own kind (a merge), away from other kinds (a crash) and out
+// of the police car's lane, toward a booster; a tap on "Next" or "Replay" when a result window
+// shows, a tap on the background to close the start windows. It never changes game state
+// itself: every decision reaches the game through the same pointer events as a finger.
 //
 // Skill 0..1 weakens it: a longer reaction time, a shorter look ahead and, now and then, a
 // random lane choice. The bot's own random source is seeded from the run's seed, so a seeded
