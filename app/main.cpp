@@ -9,7 +9,9 @@
 #include <string>
 
 #include "admin/AdminPanel.h"
+#include "app/AssetCheck.h"
 #include "app/AssetsLocator.h"
+#include "bot/Autoplay.h"
 #include "engine/AnalyticsLog.h"
 #include "engine/Application.h"
 #include "engine/DataDirectory.h"
@@ -54,6 +56,9 @@ int main(int argc, char** argv) {
     float frameTime = 1.0f / 60.0f;
     bool verbose = false;
     std::string eventsFile;
+    bool checkAssets = false;
+    bool autoplay = false;
+    float autoplaySkill = 1.0f;
     cli.add_flag("--headless", headless, "Run without a window or sound, with a fixed frame time");
     cli.add_option("--frames", frames, "Run this many frames, then quit");
     cli.add_option("--seed", seed, "Seed of the game's random source");
@@ -82,6 +87,15 @@ int main(int argc, char** argv) {
                  "At exit, print the median and 99th percentile frame time and the draw calls, triangles and "
                  "state changes per frame");
 
+    cli.add_flag("--check-assets", checkAssets,
+                 "Load every scene, template and settings record, list each fault as file:line, and exit 1 "
+                 "when there is any");
+    cli.add_flag("--autoplay", autoplay,
+                 "Let the bot play: it swipes and taps like a person, level after level (headless or in a window)");
+    cli.add_option("--autoplay-skill", autoplaySkill,
+                   "How well the bot plays, 0 (slow reactions, odd lane choices) to 1 (default)")
+        ->check(CLI::Range(0.0f, 1.0f));
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -104,6 +118,10 @@ int main(int argc, char** argv) {
         std::cerr << "roadgame: --size: " << problem << "\n";
         return 2;
     }
+    if (autoplay && !inputScript.empty()) {
+        std::cerr << "roadgame: --autoplay and --input both give the input; choose one\n";
+        return 2;
+    }
     if (verbose) Engine::Log::SetMinimumSeverity(Engine::LogSeverity::Debug);
 
     Engine::ApplicationOptions options;
@@ -113,6 +131,7 @@ int main(int argc, char** argv) {
     options.firstScene = scene;
     const auto root = LocateAssets(assets, argv[0]);
     if (!root) return 2;
+    if (checkAssets) return AssetCheck::Run(*root);
     options.assetsRoot = *root;
     if (cli.count("--seed") > 0) options.seed = seed;
     if (!dataDir.empty()) {
@@ -137,6 +156,14 @@ int main(int argc, char** argv) {
         options.screenHeight = 960;
     }
     options.screenshot = screenshot;
+    if (autoplay) {
+        Autoplay::Settings bot;
+        bot.skill = autoplaySkill;
+        bot.seed = seed;
+        bot.screenWidth = options.screenWidth;
+        bot.screenHeight = options.screenHeight;
+        options.inputBackend = [bot](Engine::World& world) { return std::make_unique<Autoplay>(world, bot); };
+    }
     options.audioCapture = audioCapture;
 
     Engine::Application application(options);
