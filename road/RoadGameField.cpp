@@ -202,6 +202,7 @@ void RoadGameField::ReInit() {
     if (botsCar.empty()) {
         ReportError("botsCar", "is empty; no traffic is spawned - add traffic car templates ordered by car level");
     } else if (RoadUsable()) {
+        PrewarmPool();
         botsSpawningCoroutine = StartCoroutine(SpawningRoutine());
     }
 
@@ -528,6 +529,21 @@ Car* RoadGameField::CreateNewCar() {
     return car;
 }
 
+void RoadGameField::PrewarmPool() {
+    for (const auto& prefabRef : botsCar) {
+        Car* prefab = prefabRef.Get();
+        if (!prefab) continue;
+        std::vector<Engine::Ref<Car>>& list = botsCarPool[prefab->type];
+        if (list.capacity() < 32) list.reserve(32);
+        for (int32_t made = 0; made < botsCarPoolPrewarm; ++made) {
+            Car* car = Car::CreateCar(*prefab);
+            if (!car) break;
+            car->gameObject()->SetActive(false);
+            list.emplace_back(car);
+        }
+    }
+}
+
 Car* RoadGameField::TryGetCarFromPool(Car::CarType type) {
     auto it = botsCarPool.find(type);
     if (it == botsCarPool.end()) return nullptr;
@@ -702,6 +718,7 @@ void RoadGameField::Reflect(Engine::FieldVisitor& v) {
     v("botsCar", botsCar);
     v("boostersPrefabs", boostersPrefabs);
     v("maxSpawnCarsOnRoad", maxSpawnCarsOnRoad);
+    v("botsCarPoolPrewarm", botsCarPoolPrewarm);
     v("spawnBotsCarsEvery", spawnBotsCarsEvery);
     v("springboardPrefab", springboardPrefab);
 }
