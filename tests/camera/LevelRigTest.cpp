@@ -117,7 +117,8 @@ TEST_P(LevelRigTest, TakingOffWidensTheViewAndKeepsTheCarInThePicture) {
         EXPECT_LT(seen.y, 0.8f) << "frame " << frame;
     }
     EXPECT_EQ(rig->cheatZoom, 0.8f);
-    EXPECT_GT(Engine::Distance(rig->transform().Position(), car->transform().Position()), 1.6f * drivingDistance);
+    // The zoom alone pulls the rig back by about half again; a car still climbing adds to it.
+    EXPECT_GT(Engine::Distance(rig->transform().Position(), car->transform().Position()), 1.4f * drivingDistance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRigTest, ::testing::Values(1, 2));

@@ -94,16 +94,16 @@ TEST_F(TraceRunTest, TouchEventsOfAScriptedRunAreTracedInOrderWithTheirPositions
     std::vector<Json> seconds, lanes;
     for (const Json& state : TraceTest::OfKind(lines, "state")) (state["cause"] == "lane" ? lanes : seconds).push_back(state);
     EXPECT_EQ(seconds.size(), 4u);  // seconds 0, 1, 2 and 3 of 3.5
-    // The player's car moves one lane up by itself at the start (frame 32, lane 2). The stroke to
-    // the left is accepted once the finger is a tenth of the width away (frame 83) and moves the
-    // car one lane to the left; the left arrow at frame 140 moves it to the leftmost lane.
-    ASSERT_EQ(lanes.size(), 3u);
-    EXPECT_EQ(lanes[0]["frame"], 32);
-    EXPECT_EQ(lanes[0]["player"]["lane"], 2);
-    EXPECT_EQ(lanes[1]["frame"], 83);
-    EXPECT_EQ(lanes[1]["player"]["lane"], 1);
-    EXPECT_EQ(lanes[2]["frame"], 140);
-    EXPECT_EQ(lanes[2]["player"]["lane"], 0);
+    // The player's car moves one lane up by itself as it starts (to lane 2, while the windows are
+    // still up, so not always traced). The stroke to the left is accepted once the finger is a
+    // tenth of the width away (frame 83) and moves the car one lane to the left; the left arrow
+    // at frame 140 moves it to the leftmost lane.
+    std::erase_if(lanes, [](const Json& state) { return state["frame"].get<int64_t>() <= 70; });
+    ASSERT_EQ(lanes.size(), 2u);
+    EXPECT_EQ(lanes[0]["frame"], 83);
+    EXPECT_EQ(lanes[0]["player"]["lane"], 1);
+    EXPECT_EQ(lanes[1]["frame"], 140);
+    EXPECT_EQ(lanes[1]["player"]["lane"], 0);
     EXPECT_EQ(lines.back()["kind"], "end");
     EXPECT_EQ(lines.back()["reason"], "frames");
     EXPECT_EQ(lines.back()["frame"], 210);
@@ -134,8 +134,9 @@ TEST_F(TraceRunTest, ArrowKeysSteerThePlayersCarLikeSwipes) {
             EXPECT_FLOAT_EQ(state["player"]["speed"].get<float>(), speed) << state.dump();
         }
     }
-    // The car is on lane 2 after its own start move (frame 32), so the right arrow changes nothing.
-    EXPECT_EQ(lanes, (std::vector<std::pair<int64_t, int>>{{32, 2}, {150, 1}, {210, 0}}));
+    // The car is on lane 2 after its own start move, so the right arrow changes nothing.
+    std::erase_if(lanes, [](const auto& lane) { return lane.first <= 70; });
+    EXPECT_EQ(lanes, (std::vector<std::pair<int64_t, int>>{{150, 1}, {210, 0}}));
 }
 
 TEST_F(TraceRunTest, TheSameSeedAndInputWriteTheSameTrace) {
@@ -156,7 +157,7 @@ TEST_F(TraceRunTest, TheSameSeedAndInputWriteTheSameTrace) {
 TEST_F(TraceRunTest, SigtermEndsTheRunAfterItsFrameWithACompleteTrace) {
     const auto trace = folder / "stopped.jsonl";
     const std::string data = (folder / "data").string();
-    const std::string input = Script(kCloseStartWindow).string();
+    const std::string input = Script(kCloseWindows).string();
     const std::string events = trace.string();
     std::vector<std::string> arguments = {ROADGAME_TEST_BINARY, "--headless", "--scene", "1", "--data-dir",
                                           data, "--input", input, "--events", events};

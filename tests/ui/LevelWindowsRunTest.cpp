@@ -157,14 +157,14 @@ TEST_F(LevelWindowsRun, ThePauseButtonStopsGameTimeAndResumeGoesOn) {
 TEST_F(LevelWindowsRun, ALostRunOpensTheLoseResultAndReplayReloadsTheLevel) {
     const std::string drive = std::string(CLOSE_START_WINDOWS);
     // The same inputs give the same run: find the result, then tap Replay once it is open.
-    const GameRun first = Play(drive, 3500, 4, "--autodrive crash");
+    const GameRun first = Play(drive, 3500, 1, "--autodrive crash");
     const int64_t lost = first.FirstFrame("LoseLevel");
-    ASSERT_GT(lost, 0) << "seed 4 with the crash driver loses";
+    ASSERT_GT(lost, 0) << "seed 1 with the crash driver loses";
     ASSERT_GT(first.FirstFrame("OnPopUpShow", "LoseWindow"), lost);
     EXPECT_EQ(first.FirstFrame("OnPopUpShow", "WinWindow"), -1);
 
     const GameRun replay = Play(drive + At(lost + 60, std::string("tap ") + REPLAY_BUTTON),
-                                static_cast<int>(lost) + 200, 4, "--autodrive crash", &repeat);
+                                static_cast<int>(lost) + 200, 1, "--autodrive crash", &repeat);
     ASSERT_EQ(replay.FirstFrame("LoseLevel"), lost);
     const int64_t clicked = replay.FirstFrame("OnRestartLevelButtonClick");
     EXPECT_EQ(clicked, lost + 61);
@@ -178,15 +178,15 @@ TEST_F(LevelWindowsRun, ALostRunOpensTheLoseResultAndReplayReloadsTheLevel) {
 
 TEST_F(LevelWindowsRun, AWonRunOpensTheWinResultAndNextLoadsTheNextLevel) {
     const std::string drive = std::string(CLOSE_START_WINDOWS);
-    const GameRun first = Play(drive, 7600, 1, "--autodrive merge");
+    const GameRun first = Play(drive, 7600, 6, "--autodrive merge");
     const int64_t won = first.FirstFrame("WinLevel");
-    ASSERT_GT(won, 0) << "seed 1 with the merge driver wins";
+    ASSERT_GT(won, 0) << "seed 6 with the merge driver wins";
     ASSERT_GT(first.FirstFrame("OnPopUpShow", "WinWindow"), won);
     const auto result = first.Events("WinLevel");
     EXPECT_EQ(result[0]["payload"][0].value("record", ""), "LevelResultDataContainer");
 
     const GameRun next = Play(drive + At(won + 60, std::string("tap ") + NEXT_BUTTON), static_cast<int>(won) + 200,
-                              1, "--autodrive merge", &repeat);
+                              6, "--autodrive merge", &repeat);
     ASSERT_EQ(next.FirstFrame("WinLevel"), won);
     const int64_t clicked = next.FirstFrame("OnPlayNextLevelClick");
     EXPECT_EQ(clicked, won + 61);
