@@ -99,7 +99,7 @@ def speedometer():
             "components": [
                 # Bottom left, clear of the player's car in the middle of the lower third.
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-                 "anchoredPosition": [40, 40], "sizeDelta": [700, 420]},
+                 "anchoredPosition": [96, 56], "sizeDelta": [700, 420]},
                 {"type": "Speedometer", "speedLabel": {"ref": speed["id"]}, "lifeLabel": {"ref": life["id"]},
                  "carLevel": {"ref": level["id"]}, "mergeLevel": {"ref": merges["id"]},
                  "arrow": {"ref": needle}, "gauge": {"ref": arc}},
