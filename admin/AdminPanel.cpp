@@ -20,6 +20,8 @@
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "road/RoadGameField.h"
+#include "ui/Timer.h"
+#include "ui/UiManager.h"
 
 using Core::Loggers::Debug;
 
@@ -560,8 +562,9 @@ void AdminPanel::SetGamingPerformance(::GamingPerformance value) {
     gamingPerformance = value;
 }
 
-void AdminPanel::SetTimer(bool) {
-    // The level timer joins with the HUD; until a scene has one there is nothing to pause.
+void AdminPanel::SetTimer(bool val) {
+    UiManager* hud = UiManager::Existing();
+    if (Timer* timer = hud ? hud->timer.Get() : nullptr) timer->Pause(val);
 }
 
 void AdminPanel::updateFpsLabels() {

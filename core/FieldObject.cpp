@@ -1,6 +1,7 @@
 #include "core/FieldObject.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/GameField.h"
 #include "core/GameManager.h"
@@ -16,6 +17,7 @@
 #include "loggers/Debug.h"
 #include "services/Sound.h"
 #include "services/Sounds.h"
+#include "ui/Timer.h"
 
 ENGINE_REGISTER_COMPONENT(FieldObject);
 
@@ -137,6 +139,25 @@ void FieldObject::AddSphereTrigger() {
     sphere->SetRadius(1.75f);
     sphere->SetCenter({0.0f, 1.55f, 0.0f});
     sphere->SetIsTrigger(true);
+}
+
+int64_t FieldObject::TimeUpdaterLaunch(Timer* timer, int64_t endTime, std::function<void()> onDone) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    const int64_t remaining = endTime - now;
+    if (remaining > 0) {
+        if (!timer) timer = gameObject()->GetComponent<Timer>();
+        if (timer) {
+            timer->StartTimer(static_cast<float>(remaining), std::move(onDone));
+        } else {
+            Core::Loggers::Debug::LogError("FieldObject [TimeUpdaterLaunch] \"" + gameObject()->Name() +
+                                           "\": no Timer given and none on the object; add one");
+        }
+    } else if (onDone) {
+        onDone();
+    }
+    return remaining;
 }
 
 void FieldObject::OnTriggerEnter(Engine::Collider& other) {

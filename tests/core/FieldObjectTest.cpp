@@ -1,6 +1,8 @@
 // Field objects beyond registration: the flight to the HUD, view-port tests, the default trigger,
 // activation through triggers, kept statistics and their stable names.
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "core/FieldObject.h"
@@ -11,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
+#include "ui/Timer.h"
 
 namespace {
 
@@ -161,6 +164,25 @@ TEST_F(FieldObjectTest, TakingAKeptObjectCountsItAndNamesStayUnique) {
     Utilities::EventManager::Instance()->TriggerEvent(Utilities::Constants::ON_FIELD_OBJECT_TAKE, {plain});
     EXPECT_EQ(kept->info.destructionCount, 2);
     EXPECT_EQ(plain->info.destructionCount, 0);
+}
+
+TEST_F(FieldObjectTest, ACountdownToAPastTimeEndsAtOnceAndAFutureOneRunsOnTheTimer) {
+    Engine::GameObject* object = world.CreateGameObject("Chest");
+    auto* chest = object->AddComponent<FieldObject>();
+    object->AddComponent<Timer>();
+    Step();
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    int done = 0;
+    EXPECT_LE(chest->TimeUpdaterLaunch(nullptr, now - 5, [&done] { ++done; }), -5);
+    EXPECT_EQ(done, 1) << "a time already past ends at once";
+    const int64_t left = chest->TimeUpdaterLaunch(nullptr, now + 2, [&done] { ++done; });
+    EXPECT_GE(left, 1);
+    EXPECT_LE(left, 2);
+    EXPECT_EQ(done, 1);
+    StepSeconds(static_cast<float>(left) + 0.5f);
+    EXPECT_EQ(done, 2) << "the object's own timer ran the countdown";
 }
 
 }  // namespace
