@@ -5,6 +5,7 @@
 
 #include "core/FieldObject.h"
 #include "core/GameManager.h"
+#include "core/INavigationUnit.h"
 #include "core/ITickable.h"
 #include "core/WayPoint.h"
 #include "data/IFieldItem.h"
@@ -89,7 +90,8 @@ void GameField::Awake() {
     Engine::GameObject* units = FindDescendant(transform(), "Units");
     if (!units) units = GetWorld().CreateGameObject("Units");
     unitContainer = units;
-    // The terrain of the crowd games joins with the terrain kit; Borders stays zero without one.
+    if (!terrain && autoFindTerrainInChildrens) terrain = gameObject()->GetComponentInChildren<Terrain>(true);
+    SetTerrain(terrain.Get());
 }
 
 void GameField::Start() {
@@ -279,6 +281,51 @@ void GameField::CreateFromTemplate(Engine::GameObject& itemTemplate, int32_t cou
         }
     }
     item->SetActive(true);
+}
+
+void GameField::SetTerrain(::Terrain* value) {
+    terrain = value;
+    if (!value) {
+        border_ = {};
+        return;
+    }
+    const Engine::Vector3 corner = value->transform().Position();
+    border_ = Engine::Rect{corner.x, corner.y, value->size.x, value->size.z};
+}
+
+WayPoint* GameField::SelectNextWayPointFor(INavigationUnit* unit) const {
+    if (!unit) {
+        Core::Loggers::Debug::LogError("Error [SelectNextWayPointFor] unit == null");
+        return nullptr;
+    }
+    if (!unit->PreviousWayPoint()) {
+        return GetNearestWayPoint(unit->NavigationPosition(), nullptr, unit->MovePointsZoneName());
+    }
+    std::string line = "Error [SelectNextWayPointFor] can't find way point for:\"" + unit->UnitName() + "\"";
+    if (!unit->MovePointsZoneName().empty()) line += " with zoneName:\"" + unit->MovePointsZoneName() + "\"";
+    Core::Loggers::Debug::LogError(line);
+    return nullptr;
+}
+
+Engine::GameObject* GameField::CreateUnit(const std::vector<Engine::Ref<Engine::GameObject>>& templates) {
+    if (templates.empty()) return nullptr;
+    const Engine::GameObject* chosen =
+        templates[static_cast<size_t>(Engine::Random::Range(0, static_cast<int32_t>(templates.size())))].Get();
+    if (!chosen) return nullptr;
+    return GetWorld().Instantiate(*chosen, unitContainer ? &unitContainer->transform() : nullptr);
+}
+
+void GameField::StartNavigationUpdate() { StartCoroutine(NavigationUpdate()); }
+
+Engine::Coroutine GameField::NavigationUpdate() {
+    while (gameObject()->ActiveInHierarchy()) {
+        for (const auto& entry : totalUnits) {
+            if (auto* unit = dynamic_cast<INavigationUnit*>(entry.Get())) unit->UpdateNavigationMove();
+        }
+        co_await Engine::WaitForSeconds(NavigationUpdateInterval());
+    }
+    Core::Loggers::Debug::LogError("GameField [NavigationUpdate] \"" + gameObject()->Name() +
+                                   "\" is inactive; the navigation update ends");
 }
 
 void GameField::BuildWayPointLists() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Terrain.h"
 #include "data/IConditionsField.h"
 #include "data/IFieldItemFactory.h"
 #include "data/LevelType.h"
@@ -29,6 +30,8 @@ class WayPoint;
 namespace Utilities {
 class EventManager;
 }
+
+class INavigationUnit;
 
 class GameField : public Engine::Component,
                   public StorageData::IConditionsField,
@@ -93,6 +96,22 @@ public:
     }
     /// The ground rectangle; all zero without a terrain.
     Engine::Rect Borders() const { return border_; }
+    /// The crowd level's ground; setting it recomputes Borders.
+    ::Terrain* GetTerrain() const { return terrain.Get(); }
+    void SetTerrain(::Terrain* value);
+
+    /// Crowd units of the level (components that implement INavigationUnit), held weakly.
+    std::vector<Engine::Ref<Engine::Component>> totalUnits;
+    /// Where `unit` walks next: the nearest free point of its zone for a unit that has no
+    /// previous point; a unit that has one is reported (this field has no route onward) and
+    /// nothing is returned, as for a missing unit.
+    WayPoint* SelectNextWayPointFor(INavigationUnit* unit) const;
+    /// A unit from a uniformly random template of `templates`, under the units container;
+    /// nullptr for an empty list.
+    Engine::GameObject* CreateUnit(const std::vector<Engine::Ref<Engine::GameObject>>& templates);
+    /// Starts the periodic navigation update: every NavigationUpdateInterval() seconds each unit
+    /// of totalUnits takes a navigation step, while the field's object is active.
+    void StartNavigationUpdate();
     /// The manager's decal holder, or nullptr.
     Engine::GameObject* blotDecalsContainer() const;
     /// True while a game manager exists.
@@ -174,7 +193,10 @@ private:
     void UnsubscribeFieldObjects();
     Engine::Coroutine WaitEndOfFrame();
 
+    Engine::Coroutine NavigationUpdate();
+
     static Engine::Ref<GameField> instance_;
+    Engine::Ref<::Terrain> terrain;
     Engine::Ref<Utilities::EventManager> eventManager_;
     Engine::Rect border_{};
 };

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "core/FieldObject.h"
+#include "engine/ComponentRegistry.h"
+#include "core/INavigationUnit.h"
+#include "core/Terrain.h"
 #include "core/Member.h"
 #include "core/SpineFixture.h"
 #include "core/WayPoint.h"
@@ -188,6 +191,77 @@ TEST_F(GameFieldTest, WayPointsAnswerTheNearestFreePointWithinReach) {
     TestSupport::LogCapture capture;
     EXPECT_EQ(field->GetRandomWayPoint({100, 0, 0}, 1), nullptr);
     EXPECT_EQ(capture.CountContaining("[GetRandomWayPoint] Can't find point from:"), 1);
+
+    // A unit without a previous point gets the nearest free one of its zone; one with a previous
+    // point, or none at all, is reported and gets nothing.
+    struct Walker : INavigationUnit {
+        Engine::Vector3 at;
+        std::string zone;
+        WayPoint* previous = nullptr;
+        Engine::Vector3 NavigationPosition() const override { return at; }
+        std::string MovePointsZoneName() const override { return zone; }
+        WayPoint* PreviousWayPoint() const override { return previous; }
+        std::string UnitName() const override { return "Walker"; }
+        void UpdateNavigationMove() override {}
+    } walker;
+    walker.at = {0.5f, 0, 0};
+    walker.zone = "north";
+    EXPECT_EQ(field->SelectNextWayPointFor(&walker), c);
+    walker.previous = c;
+    EXPECT_EQ(field->SelectNextWayPointFor(&walker), nullptr);
+    EXPECT_EQ(capture.CountContaining("can't find way point for:\"Walker\" with zoneName:\"north\""), 1);
+    EXPECT_EQ(field->SelectNextWayPointFor(nullptr), nullptr);
+    EXPECT_EQ(capture.CountContaining("Error [SelectNextWayPointFor] unit == null"), 1);
+}
+
+/// A crowd unit that counts its navigation steps.
+class StepCounter : public Engine::Component, public INavigationUnit {
+public:
+    int steps = 0;
+    Engine::Vector3 NavigationPosition() const override { return transform().Position(); }
+    std::string MovePointsZoneName() const override { return ""; }
+    WayPoint* PreviousWayPoint() const override { return nullptr; }
+    std::string UnitName() const override { return gameObject()->Name(); }
+    void UpdateNavigationMove() override { ++steps; }
+};
+ENGINE_REGISTER_COMPONENT(StepCounter);
+
+TEST_F(GameFieldTest, UnitsAreCreatedUnderTheContainerAndStepTheirNavigationPeriodically) {
+    BuildLevel();
+    Engine::GameObject* templ = world.CreateGameObject("Walker");
+    templ->SetActive(false);
+    templ->AddComponent<StepCounter>();
+    EXPECT_EQ(field->CreateUnit({}), nullptr);
+    Engine::GameObject* unit = field->CreateUnit({templ});
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->transform().Parent(), &field->unitContainer->transform());
+    auto* counter = unit->GetComponent<StepCounter>();
+    ASSERT_NE(counter, nullptr);
+    field->totalUnits.emplace_back(counter);
+    field->StartNavigationUpdate();
+    StepSeconds(0.5f);
+    EXPECT_NEAR(counter->steps, 10, 2) << "a step every 0.05 s";
+    TestSupport::LogCapture capture;
+    field->gameObject()->SetActive(false);
+    const int steps = counter->steps;
+    StepSeconds(0.2f);
+    EXPECT_EQ(counter->steps, steps) << "the update stops with the field's object";
+}
+
+TEST_F(GameFieldTest, TheTerrainGivesTheBorders) {
+    BuildLevel();
+    EXPECT_EQ(field->Borders().width, 0.0f);
+    Engine::GameObject* ground = world.CreateGameObject("Ground");
+    ground->transform().SetPosition({-50, 2, -80});
+    auto* terrain = ground->AddComponent<Terrain>();
+    terrain->size = {100, 5, 160};
+    field->SetTerrain(terrain);
+    EXPECT_EQ(field->Borders().x, -50.0f);
+    EXPECT_EQ(field->Borders().y, 2.0f);
+    EXPECT_EQ(field->Borders().width, 100.0f);
+    EXPECT_EQ(field->Borders().height, 160.0f);
+    field->SetTerrain(nullptr);
+    EXPECT_EQ(field->Borders().height, 0.0f);
 }
 
 }  // namespace
