@@ -283,6 +283,11 @@ void GameField::CreateFromTemplate(Engine::GameObject& itemTemplate, int32_t cou
     item->SetActive(true);
 }
 
+void GameField::OnValidate() {
+    if (!terrain && autoFindTerrainInChildrens) SetTerrain(gameObject()->GetComponentInChildren<Terrain>(true));
+    BuildWayPointLists();
+}
+
 void GameField::SetTerrain(::Terrain* value) {
     terrain = value;
     if (!value) {

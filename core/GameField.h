@@ -184,6 +184,9 @@ public:
     void Start() override;
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
+    /// Authoring check when the scene loads: a terrain among the children (when asked to look
+    /// for one) and the way-point lists of the scene's way points.
+    void OnValidate() override;
     void Reflect(Engine::FieldVisitor& v) override;
 
 private:
