@@ -18,6 +18,8 @@
 
 #include "bench/support/CountingAllocator.h"
 #include "core/GameManager.h"
+#include "core/Member.h"
+#include "data/InternalMember.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "road/Car.h"
@@ -71,14 +73,22 @@ void BM_LevelFrame(benchmark::State& state) {
         return;
     }
     Engine::World& world = application.GetWorld();
+    // A returning player: no start tutorial and no first-start window, which wait for a tap.
+    for (int i = 0; i < 5; ++i) world.Tick(kFrame);
+    if (InternalMember::playerInfo) {
+        InternalMember::playerInfo->tutorialStartTipWasShow = true;
+        InternalMember::SavePlayerInfo();
+    }
+    Member::firstSessionStart = false;
+    if (GameManager* manager = GameManager::Instance()) manager->RestartGame();
     // Past the start (a first start shows the tutorial and reloads), the pool top-up, and long
     // enough for the traffic ahead and behind to reach its steady number and the pools to fill.
     for (int i = 0; i < 60 * 40; ++i) {
         world.Tick(kFrame);
         KeepDriving(world);
     }
-    if (!world.FindObjectOfType<RoadGameField>()) {
-        state.SkipWithError("no road field in the level");
+    if (!world.FindObjectOfType<RoadGameField>() || LiveTraffic(world) == 0) {
+        state.SkipWithError("no road field with traffic in the level");
         return;
     }
     const long long allocations = BenchSupport::CountAllocations([&] {

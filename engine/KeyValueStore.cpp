@@ -33,10 +33,23 @@ std::string SqliteMessage(sqlite3* db, int rc) {
 }
 
 // Codes meaning the bytes of the file are not a usable store (as opposed to an I/O or access problem).
+// A failure reading a file SQLite opened is the file's fault unless it comes from its surroundings
+// (permissions, a full or failing disk, another process, memory); "unsupported file format" (a
+// plain SQLITE_ERROR for a schema format above 4) is damage like a corrupt page.
 bool IsDamageCode(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
-           primary == SQLITE_SCHEMA || primary == SQLITE_MISMATCH;
+    switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT: return false;
+        default: return true;
+    }
 }
 
 class Statement {

@@ -202,6 +202,7 @@ void RoadGameField::ReInit() {
     if (botsCar.empty()) {
         ReportError("botsCar", "is empty; no traffic is spawned - add traffic car templates ordered by car level");
     } else if (RoadUsable()) {
+        PrewarmPool();
         botsSpawningCoroutine = StartCoroutine(SpawningRoutine());
     }
 
@@ -218,6 +219,7 @@ void RoadGameField::ReInit() {
     if (manager) manager->SetCoinsCount(InternalMember::playerInfo->coinsCount);
 
     cacheFlyDist = 0.0f;
+    acceleratedBeforeFinish_ = false;
     if (Springboard* old = springboard.Get()) GetWorld().Destroy(old->gameObject());
     springboard.Reset();
 
@@ -413,6 +415,9 @@ void RoadGameField::AccelerateBeforeFinish(GameEvent&) {
     GameManager* manager = GameManager::Instance();
     Car* car = player.Get();
     if (!manager || !car || !(manager->accelerateToFrontSpringboardOn > 1.0f)) return;
+    // The volume reports every collider of the car that enters it: speed up once per run.
+    if (acceleratedBeforeFinish_) return;
+    acceleratedBeforeFinish_ = true;
     Engine::Tween::To(
         *car, [car] { return car->SpeedMove(); }, [car](float v) { car->SetSpeedMove(v); },
         car->speedMove * manager->accelerateToFrontSpringboardOn, 2.0f)
@@ -522,6 +527,21 @@ Car* RoadGameField::CreateNewCar() {
     }
     carForNextTry = car;
     return car;
+}
+
+void RoadGameField::PrewarmPool() {
+    for (const auto& prefabRef : botsCar) {
+        Car* prefab = prefabRef.Get();
+        if (!prefab) continue;
+        std::vector<Engine::Ref<Car>>& list = botsCarPool[prefab->type];
+        if (list.capacity() < 32) list.reserve(32);
+        for (int32_t made = 0; made < botsCarPoolPrewarm; ++made) {
+            Car* car = Car::CreateCar(*prefab);
+            if (!car) break;
+            car->gameObject()->SetActive(false);
+            list.emplace_back(car);
+        }
+    }
 }
 
 Car* RoadGameField::TryGetCarFromPool(Car::CarType type) {
@@ -698,6 +718,7 @@ void RoadGameField::Reflect(Engine::FieldVisitor& v) {
     v("botsCar", botsCar);
     v("boostersPrefabs", boostersPrefabs);
     v("maxSpawnCarsOnRoad", maxSpawnCarsOnRoad);
+    v("botsCarPoolPrewarm", botsCarPoolPrewarm);
     v("spawnBotsCarsEvery", spawnBotsCarsEvery);
     v("springboardPrefab", springboardPrefab);
 }

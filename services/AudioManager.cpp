@@ -5,6 +5,7 @@
 #include "data/InternalMember.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Random.h"
+#include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
 #include "loggers/Debug.h"
@@ -94,7 +95,8 @@ std::string AudioManager::GetRandomClip(const std::string& withOut) const {
 }
 
 void AudioManager::StopAllSounds(bool andMusic) {
-    Core::Loggers::Debug::Log("AudioManager [StopAllSounds] stop sounds");
+    // Routine: shown only with --verbose.
+    Engine::Log::Debug("AudioManager [StopAllSounds] stop sounds");
     Engine::World* world = Engine::World::Current();
     if (!world) return;
     const AudioManager* manager = Instance();

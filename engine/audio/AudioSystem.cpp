@@ -6,6 +6,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -23,13 +27,55 @@ uint32_t deviceCounter = 0;
 LPALCLOOPBACKOPENDEVICESOFT loopbackOpen = nullptr;
 LPALCISRENDERFORMATSUPPORTEDSOFT loopbackSupported = nullptr;
 LPALCRENDERSAMPLESSOFT loopbackRender = nullptr;
+
+// Whether this machine may have a sound output at all: a sound server the player's desktop runs,
+// or a card the kernel lists. Asking OpenAL to open a device without one makes the sound
+// libraries print their own failures (nine lines from ALSA and OpenAL) before ours.
+bool MayHaveSoundOutput() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("ALSOFT_DRIVERS") || set("PULSE_SERVER")) return true;  // chosen by the player
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        if (fs::exists(fs::path(runtime) / "pulse" / "native", ec) || fs::exists(fs::path(runtime) / "pipewire-0", ec)) {
+            return true;
+        }
+    }
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (cards && std::getline(cards, first) && !first.empty() && first.find("no soundcards") == std::string::npos) {
+        return true;
+    }
+    return fs::exists("/dev/dsp", ec);
+}
+
+// OpenAL Soft reads these once, at its first call. Its own log lines show only with --verbose;
+// without a device to open (headless runs, no sound output) it starts no backend at all, so it
+// never loads the desktop sound server's client library. Values the player set are kept.
+void PrepareOpenAl(bool openingDevice) {
+    auto setDefault = [](const char* name, const char* value) {
+        const char* current = std::getenv(name);
+        if (!current || !*current) setenv(name, value, 1);
+    };
+    if (Log::MinimumSeverity() > LogSeverity::Debug) setDefault("ALSOFT_LOGLEVEL", "0");
+    if (!openingDevice) setDefault("ALSOFT_DRIVERS", "null");
+}
+
 }  // namespace
 
 uint32_t AudioSystem::DeviceNumber() { return deviceNumber; }
 
 AudioSystem::AudioSystem(AudioOptions options) : options_(std::move(options)) {
     options_.maxVoices = std::max(1, options_.maxVoices);
-    if (options_.preferDevice && options_.captureFile.empty()) {
+    const bool wantDevice = options_.preferDevice && options_.captureFile.empty();
+    const bool mayOpen = wantDevice && MayHaveSoundOutput();
+    PrepareOpenAl(mayOpen);
+    if (wantDevice && !mayOpen) {
+        Log::Info("audio: no sound device; sounds are mixed to a loopback device and discarded");
+    } else if (wantDevice) {
         if (ALCdevice* device = alcOpenDevice(nullptr)) {
             device_ = device;
             context_ = alcCreateContext(device, nullptr);

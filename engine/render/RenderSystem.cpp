@@ -441,6 +441,11 @@ struct RenderSystem::Gl {
     // Particle quads of all systems, rewritten every frame.
     GLuint particleVao = 0, particleVbo = 0;
     size_t particleCapacity = 0;
+    // Marks the end of the previous frame's commands: before the next frame is handed on, the
+    // renderer waits for it, so at most one frame is queued in the driver. Without this a software
+    // rasteriser that draws slower than the game submits queues frames (and their memory) without
+    // bound.
+    GLsync previousFrameDone = nullptr;
     // Instances of every draw of a camera, rewritten for each camera.
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
@@ -587,6 +592,8 @@ RenderSystem::~RenderSystem() {
             if (program.id) glDeleteProgram(program.id);
         }
         staticCells_.clear();
+        if (gl_->previousFrameDone) glDeleteSync(gl_->previousFrameDone);
+        gl_->previousFrameDone = nullptr;
         glDeleteBuffers(1, &gl_->instanceVbo);
         glDeleteProgram(gl_->depthProgram);
         glDeleteProgram(gl_->skyProgram);
@@ -1033,6 +1040,11 @@ void RenderSystem::OnRender(World& world) {
     }
     // Timed frames end when the GPU has drawn them: a driver may queue the work past the swap.
     if (recordStats_) glFinish();
+    if (gl_->previousFrameDone) {
+        glClientWaitSync(gl_->previousFrameDone, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(gl_->previousFrameDone);
+    }
+    gl_->previousFrameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     backend_->Present();
     if (recordStats_) RecordDrawTime();
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/Log.h"
+#include "engine/render/LeakCheckSupport.h"
 
 namespace Engine {
 
@@ -34,6 +35,7 @@ SdlWindowBackend::SdlWindowBackend(const std::string& title, int width, int heig
     }
     window_ = window;
     context_ = context;
+    KeepGraphicsDriverLoadedForLeakChecks();
     SetVsync(vsync);
     RefreshSize();
 }

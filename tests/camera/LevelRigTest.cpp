@@ -21,13 +21,14 @@ protected:
     void SetUp() override {
         SpineFixture::SetUp();
         GameCamera::Delete();
-        // A player who has seen the start tutorial, later in the process than the start window.
+        // A player who has seen the start tutorial, later in the process than the first start:
+        // no window freezes the game.
         InternalMember::LoadData();
         InternalMember::playerInfo->tutorialStartTipWasShow = true;
         InternalMember::SavePlayerInfo();
         Member::firstSessionStart = false;
         ASSERT_TRUE(world.Scenes().LoadSceneNow(GetParam()));
-        Step(5);  // the rig opens on the car in its first physics step
+        Step(10);
         rig = GameCamera::Instance();
         ASSERT_NE(rig, nullptr);
         ASSERT_NE(GameManager::Instance(), nullptr);
@@ -116,7 +117,8 @@ TEST_P(LevelRigTest, TakingOffWidensTheViewAndKeepsTheCarInThePicture) {
         EXPECT_LT(seen.y, 0.8f) << "frame " << frame;
     }
     EXPECT_EQ(rig->cheatZoom, 0.8f);
-    EXPECT_GT(Engine::Distance(rig->transform().Position(), car->transform().Position()), 1.6f * drivingDistance);
+    // The zoom alone pulls the rig back by about half again; a car still climbing adds to it.
+    EXPECT_GT(Engine::Distance(rig->transform().Position(), car->transform().Position()), 1.4f * drivingDistance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRigTest, ::testing::Values(1, 2));

@@ -1,6 +1,7 @@
 // The game manager on headless scenes: creation, the scene flow by build index, sound and music
 // switches, touch events, coins, the skip, the police marker, the joystick and the quit save.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,9 @@ struct SwitchCase {
     const char* setValue;
     bool StorageData::PlayerInfo::*flag;
 };
+
+// Shown as the case's name in test listings, not as raw bytes.
+void PrintTo(const SwitchCase& c, std::ostream* out) { *out << c.click; }
 
 class SwitchTest : public GameManagerTest, public ::testing::WithParamInterface<SwitchCase> {};
 

@@ -257,6 +257,13 @@ const DamageCase DAMAGE_CASES[] = {
          bytes[18] = 3;
          return bytes;
      }, "read-only"},
+    // A schema format above 4 (header bytes 44..47): SQLite says "unsupported file format", a
+    // plain error code rather than a corruption code.
+    {"schema format from the future", [](const std::string& valid, const fs::path&) {
+         std::string bytes = valid;
+         bytes[47] = 5;
+         return bytes;
+     }, "unsupported file format"},
 };
 
 TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideIntactAndReplacedByAnEmptyStore) {

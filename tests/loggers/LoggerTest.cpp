@@ -1,4 +1,5 @@
 #include <functional>
+#include <ostream>
 
 #include "LogCapture.h"
 #include "loggers/CoreLoggerChannels.h"
@@ -31,6 +32,9 @@ struct LoggerCase {
     std::function<void()> call;
     CapturedLine expected;
 };
+
+// Shown as the case's name in test listings, not as raw bytes.
+void PrintTo(const LoggerCase& c, std::ostream* out) { *out << c.name; }
 
 const LoggerCase LOGGER_CASES[] = {
     {"Log", [] { Debug::Log("plain"); }, {LogSeverity::Info, "plain"}},

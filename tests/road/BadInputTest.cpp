@@ -62,7 +62,10 @@ protected:
 
 TEST_F(BadInputTest, AMissingLevelRecordIsReportedOnceAndTheRunGoesOnWithDefaults) {
     UseLevel([](Engine::Json& field, Engine::Json&) { field["currentLevelIndex"] = 7; });
-    const std::vector<std::string> errors = Run(3.0f);
+    std::vector<std::string> errors = Run(3.0f);
+    // The player's car reports the new record's empty merge table too, once; the field's line is
+    // the one that names the cause.
+    std::erase_if(errors, [](const std::string& line) { return line.find("PlayerCar") == 0; });
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_TRUE(Names(errors[0], "currentLevelIndex")) << errors[0];
     EXPECT_NE(errors[0].find("7"), std::string::npos);

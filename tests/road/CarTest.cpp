@@ -26,6 +26,7 @@ protected:
         LoadLevel(1);
         HoldSpawning();
         HoldPlayerAt(1200.0f);
+        SettleInMiddleLane();
         player->state = UnitState::Default;
     }
     /// A traffic car of template `index` a few metres ahead in lane 0, of mass `mass`.
@@ -92,20 +93,23 @@ TEST_P(PlayerCrashTest, APlayerCrashCostsAMergeThenALevelThenTheRun) {
     EXPECT_EQ(player->state == UnitState::FreeImpulseFly, c.knockedOut);
     EXPECT_EQ(player->isAlive, !c.knockedOut);
     EXPECT_EQ(player->CarIndex, c.carIndexAfter);
-    EXPECT_EQ(player->currentMergeIndex, c.mergeIndexAfter);
+    const int mergesAfter = c.mergeIndexAfter >= 0
+                                ? c.mergeIndexAfter
+                                : merges.at(static_cast<size_t>(c.carIndexAfter)).mergeForNextLevel - 1;
+    EXPECT_EQ(player->currentMergeIndex, mergesAfter);
     if (c.knockedOut) {
         EXPECT_EQ(player->gameObject()->Layer(), Car::LAYER_OFF_ROAD);
         EXPECT_TRUE(player->rigidbody->UseGravity());
     }
-    (void)merges;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayerCrashTest,
     ::testing::Values(PlayerCrashCase{"nothing to lose", 0, 0, 1300.0f, true, 0, 0},
                       PlayerCrashCase{"a merge point", 0, 2, 1300.0f, false, 0, 1},
-                      // Car level 2 without merges drops to level 1 with mergeForNextLevel(1) - 1 = 3.
-                      PlayerCrashCase{"a car level", 2, 0, 1300.0f, false, 1, 3},
+                      // Car level 2 without merges drops to level 1 with mergeForNextLevel(1) - 1
+                      // merges (-1: read from the level's merge table).
+                      PlayerCrashCase{"a car level", 2, 0, 1300.0f, false, 1, -1},
                       PlayerCrashCase{"too heavy", 3, 2, 10000.0f, true, 3, 2},
                       PlayerCrashCase{"just light enough", 3, 2, 9999.0f, false, 3, 1}),
     [](const auto& info) {

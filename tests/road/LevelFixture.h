@@ -119,6 +119,14 @@ protected:
     }
 
     /// Pauses the player's car on the road at `distance` (it no longer advances by itself).
+    /// The player's car starts by moving one lane up; tests that steer it start from the middle
+    /// lane with that move done instead.
+    void SettleInMiddleLane() {
+        player->turning = false;
+        player->currentRoadLine = 1;
+        player->MoveRightCar(true);
+    }
+
     void HoldPlayerAt(float distance) {
         player->distanceOnRoad = distance;
         player->state = UnitState::Stunned;

@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(FinishPoints, StartOffsetTest,
 TEST_F(LevelFixture, SwipesChangeLaneOnTheRoadAndStopAtTheOuterLanes) {
     LoadLevel(1);
     HoldSpawning();
+    SettleInMiddleLane();
     ASSERT_EQ(player->currentRoadLine, 1);
     field->OnSwipe(Side::Left, nullptr);  // finger to the right: one lane up
     EXPECT_EQ(player->currentRoadLine, 2);
@@ -73,6 +74,7 @@ TEST_F(LevelFixture, SwipesChangeLaneOnTheRoadAndStopAtTheOuterLanes) {
 TEST_F(LevelFixture, DevelopmentKeysSteerLikeSwipes) {
     LoadLevel(1);
     HoldSpawning();
+    SettleInMiddleLane();
     // A: a lower lane (like a finger stroke to the left), D: a higher one.
     PlayInput("at 1 key tap A\nat 5 key tap D\nat 9 key tap D\n");
     Step(3);
@@ -132,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Speed, SpeedSwipeTest,
 TEST_F(LevelFixture, ASwipeInTheAirSpinsTheCarAndLeavesLaneAndSpeedAlone) {
     LoadLevel(1);
     HoldSpawning();
+    SettleInMiddleLane();
     manager->canChangeSpeed = true;
     player->SetOutOfRoad(true);
     Engine::Rigidbody* body = player->rigidbody.Get();

@@ -83,8 +83,25 @@ TEST_F(SpawnFixture, ACarThatFindsNoPlaceWaitsAndIsPlacedFirstNextTime) {
     EXPECT_FLOAT_EQ(waiting->distanceOnRoad, 1100.0f + ahead);
 }
 
+TEST_F(SpawnFixture, TheRunStartsWithAFilledPoolAndSpawnsFromItWithoutMakingCars) {
+    Record(0).probabilitySpawningNeededCar = 100.0f;
+    const Car::CarType needed = field->botsCar[0]->type;
+    ASSERT_GE(field->botsCarPool[needed].size(), static_cast<size_t>(field->botsCarPoolPrewarm) - 2)
+        << "the start used at most a couple of them";
+    for (const auto& pooled : field->botsCarPool[needed]) EXPECT_FALSE(pooled->gameObject()->ActiveSelf());
+    const size_t cars = world.FindObjectsOfType<Car>(true).size();
+    const size_t available = field->botsCarPool[needed].size();
+    for (size_t i = 0; i < available; ++i) {
+        HoldPlayerAt(1000.0f + 20.0f * static_cast<float>(i));
+        ASSERT_NE(field->CreateNewCar(), nullptr);
+    }
+    EXPECT_EQ(world.FindObjectsOfType<Car>(true).size(), cars) << "every spawn came from the pool";
+    EXPECT_TRUE(field->botsCarPool[needed].empty());
+}
+
 TEST_F(SpawnFixture, APooledCarOfTheDrawnTypeIsReusedBeforeANewOneIsMade) {
     Record(0).probabilitySpawningNeededCar = 100.0f;
+    field->botsCarPool.clear();  // start without the cars made at the run's start
     Car* first = field->CreateNewCar();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->type, field->botsCar[0]->type) << "the car the player merges with now";

@@ -102,3 +102,27 @@ TEST_F(SpringboardFixture, TheLaunchVelocityIsTheRoadPositionOneSecondAhead) {
 
 }  // namespace
 }  // namespace RoadTest
+
+namespace RoadTest {
+namespace {
+
+TEST_F(LevelFixture, TheAccelerationBeforeTheFinishRunsOnceHoweverManyCollidersEnterItsVolume) {
+    LoadLevel(1);
+    HoldSpawning();
+    const float factor = manager->accelerateToFrontSpringboardOn;
+    ASSERT_GT(factor, 1.0f);
+    const float start = player->speedMove;
+    Utilities::GameEvent event("OnAccelerateColliderTriggering");
+    for (int i = 0; i < 5; ++i) field->AccelerateBeforeFinish(event);  // body, trigger, three volumes
+    StepSeconds(2.1f);
+    EXPECT_NEAR(player->speedMove, start * factor, 0.01f);
+    manager->accelerateToFrontSpringboardOn = 1.0f;
+    field->ReInit();
+    const float again = player->speedMove;
+    field->AccelerateBeforeFinish(event);
+    StepSeconds(2.1f);
+    EXPECT_FLOAT_EQ(player->speedMove, again) << "a factor of 1 or less does nothing";
+}
+
+}  // namespace
+}  // namespace RoadTest

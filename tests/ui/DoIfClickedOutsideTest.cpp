@@ -2,6 +2,7 @@
 // played through the scripted input back end and the touch events raised on the bus.
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,9 @@ struct TouchCase {
     bool shownBefore;
     int expectedHides;
 };
+
+// Shown as the case's name in test listings, not as raw bytes.
+void PrintTo(const TouchCase& c, std::ostream* out) { *out << c.name; }
 
 class DoIfClickedOutsideCaseTest : public DoIfClickedOutsideTest, public ::testing::WithParamInterface<TouchCase> {};
 
