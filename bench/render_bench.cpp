@@ -129,6 +129,8 @@ void BM_Frame(benchmark::State& state) {
     state.counters["median_ms"] = frames[frames.size() / 2];
     state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     state.counters["draws"] = render->DrawCalls();
+    state.counters["tris"] = static_cast<double>(render->LastFrameStats().triangles);
+    state.counters["state_changes"] = render->LastFrameStats().stateChanges;
     state.counters["road_tris"] = static_cast<double>(roadTriangles);
     state.SetLabel(RenderSystem::QualityLevels()[static_cast<size_t>(render->GetQualityLevel())].name);
 }

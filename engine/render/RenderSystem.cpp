@@ -988,13 +988,23 @@ void RenderSystem::OnRender(World& world) {
     EnsureGl();
     const ViewportRect viewport = GameViewport();
 
-    // Letterbox bars: clear the whole window black first.
+    // Letterbox bars: clear the whole window black first. When the game viewport is the whole
+    // window and the first camera fills every pixel (clear colour or sky), only depth is cleared,
+    // and that camera does not clear it again: full-screen clears cost on a software rasteriser.
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, backend_->Width(), backend_->Height());
     glClearColor(0, 0, 0, 1);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Camera* first = nullptr;
+    for (Camera* camera : cameras_) {
+        if (!first || camera->depth < first->depth) first = camera;
+    }
+    const bool filled = first && viewport.x == 0 && viewport.y == 0 && viewport.width == backend_->Width() &&
+                        viewport.height == backend_->Height() &&
+                        (first->clearFlags == CameraClear::SolidColor || first->clearFlags == CameraClear::SkyGradient);
+    glClear(filled ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    depthCleared_ = true;
 
     // Insertion sort: stable like std::stable_sort, without the buffer that one allocates.
     cameraOrder_.assign(cameras_.begin(), cameras_.end());
@@ -1352,11 +1362,11 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
     switch (camera.clearFlags) {
         case CameraClear::SolidColor:
             glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(depthCleared_ ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClear::SkyGradient:
             // The sky is drawn after the opaque scene, on the pixels nothing covered.
-            glClear(GL_DEPTH_BUFFER_BIT);
+            if (!depthCleared_) glClear(GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::Nothing: break;
@@ -1453,6 +1463,7 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    depthCleared_ = false;  // a later camera draws over this one's depth unless it clears it
 }
 
 bool RenderSystem::EnsureParticleTarget(int width, int height) {

@@ -205,6 +205,7 @@ private:
     ShadowQuality shadows_ = ShadowQuality::Blob;
     bool vsync_ = true;
     bool captureRequested_ = false;
+    bool depthCleared_ = false;  // window depth is clean: the next camera need not clear it
     RenderImage capture_;
     RenderStats stats_;
     // --stats: frame times (ms) and counts of every recorded frame, kept in blocks made up front.
