@@ -1,5 +1,5 @@
 #pragma once
-// The secret spot of the HUD that opens the admin panel: each click on the button of its object
+// The secret spot of the HUD (over the level label) that opens the admin panel: each click on the button of its object
 // is one show/hide request to the live panel (the panel counts them while it is hidden).
 
 #include "engine/Component.h"

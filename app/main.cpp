@@ -9,12 +9,15 @@
 #include <string>
 
 #include "admin/AdminPanel.h"
+#include "app/AssetCheck.h"
 #include "app/AssetsLocator.h"
+#include "bot/Autoplay.h"
 #include "engine/AnalyticsLog.h"
 #include "engine/Application.h"
 #include "engine/DataDirectory.h"
 #include "engine/Log.h"
 #include "engine/render/RenderSystem.h"
+#include "road/AutoDriver.h"
 #include "trace/RunTrace.h"
 #include "ui/UiAtlas.h"
 #include "utils/TimeUtils.h"
@@ -53,6 +56,9 @@ int main(int argc, char** argv) {
     float frameTime = 1.0f / 60.0f;
     bool verbose = false;
     std::string eventsFile;
+    bool checkAssets = false;
+    bool autoplay = false;
+    float autoplaySkill = 1.0f;
     cli.add_flag("--headless", headless, "Run without a window or sound, with a fixed frame time");
     cli.add_option("--frames", frames, "Run this many frames, then quit");
     cli.add_option("--seed", seed, "Seed of the game's random source");
@@ -69,10 +75,26 @@ int main(int argc, char** argv) {
     cli.add_option("--frame-time", frameTime, "Length of a headless frame in seconds")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_flag("--verbose", verbose, "Show debug lines");
-    cli.add_flag("--admin", AdminPanel::allowByCommandLine, "Allow the hidden admin panel (five taps on the top-left corner)");
+    cli.add_flag("--admin", AdminPanel::allowByCommandLine, "Allow the hidden admin panel (five taps on the level label at the top)");
     cli.add_option("--events", eventsFile,
                    "Write the run trace to this file: every bus event and a state line per game second "
                    "and per lane change, one JSON object per line");
+    std::string autodrive;
+    cli.add_option("--autodrive", autodrive,
+                   "Let a driver steer the player's car: merge (into its own kind) or crash (into the others)");
+    bool stats = false;
+    cli.add_flag("--stats", stats,
+                 "At exit, print the median and 99th percentile frame time and the draw calls, triangles and "
+                 "state changes per frame");
+
+    cli.add_flag("--check-assets", checkAssets,
+                 "Load every scene, template and settings record, list each fault as file:line, and exit 1 "
+                 "when there is any");
+    cli.add_flag("--autoplay", autoplay,
+                 "Let the bot play: it swipes and taps like a person, level after level (headless or in a window)");
+    cli.add_option("--autoplay-skill", autoplaySkill,
+                   "How well the bot plays, 0 (slow reactions, odd lane choices) to 1 (default)")
+        ->check(CLI::Range(0.0f, 1.0f));
 
     try {
         cli.parse(argc, argv);
@@ -96,6 +118,10 @@ int main(int argc, char** argv) {
         std::cerr << "roadgame: --size: " << problem << "\n";
         return 2;
     }
+    if (autoplay && !inputScript.empty()) {
+        std::cerr << "roadgame: --autoplay and --input both give the input; choose one\n";
+        return 2;
+    }
     if (verbose) Engine::Log::SetMinimumSeverity(Engine::LogSeverity::Debug);
 
     Engine::ApplicationOptions options;
@@ -105,6 +131,7 @@ int main(int argc, char** argv) {
     options.firstScene = scene;
     const auto root = LocateAssets(assets, argv[0]);
     if (!root) return 2;
+    if (checkAssets) return AssetCheck::Run(*root);
     options.assetsRoot = *root;
     if (cli.count("--seed") > 0) options.seed = seed;
     if (!dataDir.empty()) {
@@ -129,6 +156,14 @@ int main(int argc, char** argv) {
         options.screenHeight = 960;
     }
     options.screenshot = screenshot;
+    if (autoplay) {
+        Autoplay::Settings bot;
+        bot.skill = autoplaySkill;
+        bot.seed = seed;
+        bot.screenWidth = options.screenWidth;
+        bot.screenHeight = options.screenHeight;
+        options.inputBackend = [bot](Engine::World& world) { return std::make_unique<Autoplay>(world, bot); };
+    }
     options.audioCapture = audioCapture;
 
     Engine::Application application(options);
@@ -149,8 +184,16 @@ int main(int argc, char** argv) {
         trace = world.AddSystem(std::move(opened));
         trace->CatchSignals();
     }
+    if (!autodrive.empty()) {
+        std::unique_ptr<AutoDriver> driver = AutoDriver::Create(autodrive);
+        if (!driver) return 2;
+        world.AddSystem(std::move(driver));
+    }
     if (!application.Start()) return 1;
+    auto* render = world.GetSystem<Engine::RenderSystem>();
+    if (stats && render) render->RecordFrameStats(true);
     const int code = application.Run();
+    if (stats && render) std::cout << render->FrameStatsReport() << std::endl;
     if (trace) {
         trace->Finish(world.QuitRequested() ? "quit" : "frames");
         // Shells read 128 + the signal as "ended by that signal".

@@ -1,22 +1,56 @@
-// A frame of the real first level scene with every engine system the game runs (input, physics,
-// rendering, UI, audio, tweens), headless and drawn offscreen: time per frame and heap
-// allocations per frame once it runs (the per-frame path should allocate nothing). Drawn frames
-// return with GL work possibly still queued; render_bench measures finished frames.
+// A frame of the real first road level with every engine system the game runs (input, physics,
+// rendering, UI, audio, tweens), headless and drawn offscreen at 540x960, in the middle of a run:
+// the player's car on the road with traffic spawned ahead, recycled behind and pooled. Time per
+// frame (mean, and median and p99 of single frames as counters), live traffic cars, and heap
+// allocations per frame once the run has settled (the per-frame path should allocate nothing).
+// Drawn frames return with GL work possibly still queued; render_bench measures finished frames.
+//
+// The player's car is kept on the road by a shield (no crash ends the run) and is put back to the
+// start of the run when it nears the finish, so every measured frame is a frame of driving.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "bench/support/CountingAllocator.h"
+#include "core/GameManager.h"
+#include "core/Member.h"
+#include "data/InternalMember.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "road/Car.h"
+#include "road/RoadGameField.h"
 
 #ifndef ROADGAME_SOURCE_DIR
 #define ROADGAME_SOURCE_DIR "."
 #endif
 
 namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Keeps the run going: a shielded player's car that never reaches the springboard.
+void KeepDriving(Engine::World& world) {
+    GameManager* manager = GameManager::Instance();
+    Car* player = manager ? manager->Player() : nullptr;
+    auto* field = world.FindObjectOfType<RoadGameField>();
+    if (!player || !field) return;
+    player->activeBooster = BoosterType::Shield;
+    if (player->distanceOnRoad > field->finishPoint - 300.0f) {
+        player->distanceOnRoad = field->startPoint + 100.0f;
+        field->nextCarDistGenerate = player->distanceOnRoad;
+        field->ClearAllUnits();
+    }
+}
+
+int LiveTraffic(Engine::World& world) {
+    auto* field = world.FindObjectOfType<RoadGameField>();
+    return field ? field->ActiveTrafficCount() : 0;
+}
 
 // range(0): 0 = headless back end, 1 = drawn through the offscreen window back end at 540x960.
 void BM_LevelFrame(benchmark::State& state) {
@@ -39,16 +73,51 @@ void BM_LevelFrame(benchmark::State& state) {
         return;
     }
     Engine::World& world = application.GetWorld();
-    for (int i = 0; i < 120; ++i) world.Tick(1.0f / 60.0f);  // past start-up and pool top-up
-    const long long allocations =
-        BenchSupport::CountAllocations([&] {
-            for (int i = 0; i < 100; ++i) world.Tick(1.0f / 60.0f);
-        });
-    for (auto _ : state) world.Tick(1.0f / 60.0f);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / 100.0;
+    // A returning player: no start tutorial and no first-start window, which wait for a tap.
+    for (int i = 0; i < 5; ++i) world.Tick(kFrame);
+    if (InternalMember::playerInfo) {
+        InternalMember::playerInfo->tutorialStartTipWasShow = true;
+        InternalMember::SavePlayerInfo();
+    }
+    Member::firstSessionStart = false;
+    if (GameManager* manager = GameManager::Instance()) manager->RestartGame();
+    // Past the start (a first start shows the tutorial and reloads), the pool top-up, and long
+    // enough for the traffic ahead and behind to reach its steady number and the pools to fill.
+    for (int i = 0; i < 60 * 40; ++i) {
+        world.Tick(kFrame);
+        KeepDriving(world);
+    }
+    if (!world.FindObjectOfType<RoadGameField>() || LiveTraffic(world) == 0) {
+        state.SkipWithError("no road field with traffic in the level");
+        return;
+    }
+    const long long allocations = BenchSupport::CountAllocations([&] {
+        for (int i = 0; i < 300; ++i) {
+            world.Tick(kFrame);
+            KeepDriving(world);
+        }
+    });
+    std::vector<double> frames;
+    frames.reserve(1 << 16);
+    int traffic = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        world.Tick(kFrame);
+        frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        KeepDriving(world);
+        traffic = std::max(traffic, LiveTraffic(world));
+        state.ResumeTiming();
+    }
+    std::sort(frames.begin(), frames.end());
+    const auto at = [&frames](double q) { return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * (frames.size() - 1))]; };
+    state.counters["median_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["traffic_max"] = traffic;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / 300.0;
     world.Shutdown();
     Engine::Log::SetStderrEnabled(true);
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 }  // namespace

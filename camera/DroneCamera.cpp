@@ -11,7 +11,7 @@ void DroneCamera::UpdateCameraZoom() {
 }
 
 void DroneCamera::Awake() {
-    state = LookOnLeader;
+    state = CameraState::LookOnLeader;
     if (!camera) camera = gameObject()->GetComponent<Engine::Camera>();
 }
 

@@ -3,6 +3,7 @@
 // its target's position + shiftPos and looks at the target (a per-frame rate: faster frames
 // follow faster). Without a target it reports once and stays.
 
+#include "camera/CameraState.h"
 #include "engine/AnimationCurve.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -14,15 +15,13 @@ class GameEvent;
 
 class DroneCamera : public Engine::Component {
 public:
-    /// The camera state's LookOnLeader (the follow runs whatever the state).
-    static constexpr int LookOnLeader = 1;
-
     Engine::Ref<Engine::GameObject> target;
     /// Authored offset from the target.
     Engine::Vector3 cameraShiftPos{0.0f, 6.0f, -8.0f};
     /// Offset in use.
     Engine::Vector3 shiftPos{0.0f};
-    int state = LookOnLeader;
+    /// Set to LookOnLeader when created; the follow runs whatever its value.
+    CameraState state = CameraState::LookOnLeader;
     Engine::AnimationCurve DistBySizeCrowd;
     Engine::Ref<Engine::Camera> camera;
     float speedUpDownCameraFly = 5.0f;
@@ -32,8 +31,8 @@ public:
 
     const Engine::Vector3& ShiftPos() const { return shiftPos; }
     void SetShiftPos(const Engine::Vector3& value) { shiftPos = value; }
-    int State() const { return state; }
-    void SetState(int value) { state = value; }
+    CameraState State() const { return state; }
+    void SetState(CameraState value) { state = value; }
     /// shiftPos ← cameraShiftPos when there is a target.
     void UpdateCameraZoom();
     void OnLoadLevel(Utilities::GameEvent&) { UpdateCameraZoom(); }

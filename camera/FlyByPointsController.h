@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "camera/BaseMoveController.h"
 #include "camera/FlyPoint.h"
 #include "camera/IPointerMovelable.h"
 #include "engine/AuthoredEvent.h"
@@ -18,7 +19,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 
-class FlyByPointsController : public Engine::Component, public IPointerMovelable {
+class FlyByPointsController : public BaseMoveController, public IPointerMovelable {
 public:
     /// The route.
     std::vector<Engine::Ref<FlyPoint>> flyPoints;
@@ -46,9 +47,9 @@ public:
 
     /// flyObject defaults to this object; without a current point the first of the route becomes
     /// current; this object is put at the current point; flyProgress = 0.
-    virtual void InitController();
-    /// Per-frame work of a move controller; flights run by themselves.
-    virtual void UpdateController() {}
+    void InitController() override;
+    /// Flights run by themselves; nothing to do per step.
+    void UpdateController() override {}
 
     /// Starts a flight to `point` (not tracked: MoveToNextPoint doesn't cancel it).
     void FlyToPoint(FlyPoint* point);

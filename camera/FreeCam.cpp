@@ -1,9 +1,19 @@
 #include "camera/FreeCam.h"
 
+#include <cmath>
+
 #include "engine/ComponentRegistry.h"
 #include "engine/Input.h"
 
 ENGINE_REGISTER_COMPONENT(FreeCam);
+
+void FreeCam::Start() {
+    // The yaw is kept here rather than read back from the rotation each frame: Euler angles read
+    // from a steeply pitched rotation may come back as another, equal triple and the yaw drifts.
+    const Engine::Vector3 angles = transform().LocalEulerAngles();
+    yaw_ = angles.y;
+    if (std::fabs(angles.z) > 90.0f) yaw_ += 180.0f;
+}
 
 void FreeCam::Update() {
     using Engine::Input;
@@ -14,16 +24,16 @@ void FreeCam::Update() {
     switch (axes) {
         case RotationAxes::MouseX:
             t.Rotate({0.0f, mouseX * sensitivityX, 0.0f});
+            yaw_ += mouseX * sensitivityX;
             break;
-        case RotationAxes::MouseXAndY: {
-            const float yaw = t.LocalEulerAngles().y + mouseX * sensitivityX;
+        case RotationAxes::MouseXAndY:
+            yaw_ += mouseX * sensitivityX;
             rotationY = Engine::Mathf::Clamp(rotationY + mouseY * sensitivityY, minimumY, maximumY);
-            t.SetLocalEulerAngles({-rotationY, yaw, 0.0f});
+            t.SetLocalEulerAngles({-rotationY, yaw_, 0.0f});
             break;
-        }
         case RotationAxes::MouseY:
             rotationY = Engine::Mathf::Clamp(rotationY + mouseY * sensitivityY, minimumY, maximumY);
-            t.SetLocalEulerAngles({-rotationY, t.LocalEulerAngles().y, 0.0f});
+            t.SetLocalEulerAngles({-rotationY, yaw_, 0.0f});
             break;
     }
     const float h = Input::GetAxis("Horizontal") * moveSpeed;

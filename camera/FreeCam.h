@@ -29,8 +29,12 @@ public:
     /// Turn only while the primary pointer is held (a touch screen or a mouse over a window).
     bool turnOnlyWhileHeld = false;
 
+    void Start() override;
     void Update() override;
     void Reflect(Engine::FieldVisitor& v) override;
+
+private:
+    float yaw_ = 0.0f;
 };
 
 template <>

@@ -5,6 +5,7 @@
 #include "core/GameField.h"
 #include "core/GameManager.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/MethodRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -16,6 +17,7 @@
 #include "road/Car.h"
 
 ENGINE_REGISTER_COMPONENT(GameCamera);
+ENGINE_REGISTER_METHOD(GameCamera, AnimateCheatZoom);
 
 namespace {
 
@@ -140,13 +142,29 @@ void GameCamera::FixedUpdate() {
             return;
         }
         case CameraState::FlyFolowTarget: {
-            if (!PlayerCar()) return;
+            Car* car = PlayerCar();
+            if (!car) return;
             if (Engine::Transform* target = ChaseTarget()) {
+                if (!followed_ && startAtTarget) nativePos = target->Position();
+                followed_ = true;
                 diff = (target->Position() - nativePos) * flyFollowCoef;
                 nativePos += diff;
             }
             transform().SetPosition(nativePos + shiftPos);
-            if (Engine::Transform* look = LookTarget()) transform().LookAt(look->Position());
+            Engine::Transform* look = LookTarget();
+            if (!lookAtCarOffRoad) {
+                if (look) transform().LookAt(look->Position());
+                return;
+            }
+            if (car->state == UnitState::FreeWinImpulseFly || car->state == UnitState::FreeImpulseFly) {
+                carOffRoad_ = true;
+            } else if (car->state == UnitState::Default) {
+                carOffRoad_ = false;
+            }
+            const Engine::Vector3 wanted = carOffRoad_ || !look ? car->transform().Position() : look->Position();
+            lookPos_ = lookFollowed_ ? lookPos_ + (wanted - lookPos_) * lookFollowCoef : wanted;
+            lookFollowed_ = true;
+            transform().LookAt(lookPos_);
             return;
         }
         default: return;
@@ -167,4 +185,8 @@ void GameCamera::Reflect(Engine::FieldVisitor& v) {
     v("nativePos", nativePos);
     v("flyFollowCoef", flyFollowCoef);
     v("nativeflyFollowCoef", nativeflyFollowCoef);
+    v("startAtTarget", startAtTarget);
+    v("lookAtCarOffRoad", lookAtCarOffRoad);
+    v("lookFollowCoef", lookFollowCoef);
+    v("cheatZoomDuration", cheatZoomDuration);
 }

@@ -56,6 +56,17 @@ public:
     float nativeflyFollowCoef = 0.02f;
     /// Seconds, copied from the settings when they are applied.
     float moveDelay = 0.2f;
+    /// The first smoothed step starts the smoothed point at its target instead of gliding there
+    /// from wherever it was (a level whose run starts far from the origin opens on the car).
+    bool startAtTarget = false;
+    /// Once the player's car has left the road (a springboard jump or a knock-out) the smoothed
+    /// mode looks at the car itself until it drives on the road again, so a flight seen from
+    /// the side or from ahead keeps the car in view. The look point then glides by
+    /// lookFollowCoef per step instead of snapping.
+    bool lookAtCarOffRoad = false;
+    float lookFollowCoef = 0.1f;
+    /// Seconds AnimateCheatZoom takes.
+    float cheatZoomDuration = 1.0f;
 
     CameraState State() const { return state; }
     void SetState(CameraState value) { state = value; }
@@ -74,6 +85,9 @@ public:
     /// Animates cheatZoom linearly to `toZoom` over `byDuration` seconds of game time, applying
     /// UpdateCameraZoom every frame; ends exactly on `toZoom`. Several may run; the last writer wins.
     void UpdateCheatCameraZoom(float toZoom, float byDuration);
+    /// UpdateCheatCameraZoom(toZoom, cheatZoomDuration), for authored callbacks (a wider view
+    /// when the car takes off).
+    void AnimateCheatZoom(float toZoom) { UpdateCheatCameraZoom(toZoom, cheatZoomDuration); }
     /// Recomputes the shift from the settings; the payload is ignored.
     void OnPlayerUnitsCountChange(Utilities::GameEvent& event);
     /// Level start: a "CameraWayPoint" viewpoint (state LookAround) or the shift from the
@@ -95,4 +109,8 @@ private:
     Engine::Coroutine CheatZoomRoutine(float toZoom, float byDuration);
 
     bool subscribed_ = false;
+    bool followed_ = false;
+    bool carOffRoad_ = false;
+    bool lookFollowed_ = false;
+    Engine::Vector3 lookPos_{0.0f};
 };

@@ -4,10 +4,16 @@
 
 #include "core/GameField.h"
 #include "core/GameManager.h"
+#include "core/IDestroyByScaling.h"
 #include "core/ITickable.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
+#include "loggers/Debug.h"
 #include "services/Sound.h"
 #include "services/Sounds.h"
 
@@ -77,6 +83,85 @@ void FieldObject::PlayDestroySound() {
     if (playAudioOnDestroy) Sound::Play(destroySound_, transform().Position());
 }
 
+Engine::Tween FieldObject::FlyToLocalPos(Engine::Transform* target, float duration, std::function<void()> onDone) {
+    if (flight_.IsPlaying()) return flight_;
+    if (!target) {
+        GameManager* manager = GameManager::Instance();
+        if (manager && manager->InventoryTransform) target = &manager->InventoryTransform->transform();
+    }
+    if (!target) {
+        Core::Loggers::Debug::LogError("FieldObject [FlyToLocalPos] \"" + gameObject()->Name() +
+                                       "\": no target and no GameManager.InventoryTransform to fly to");
+        return {};
+    }
+    for (const auto& component : gameObject()->Components()) {
+        if (auto* scaling = dynamic_cast<IDestroyByScaling*>(component.get())) {
+            component->SetEnabled(true);
+            scaling->StartScaling(duration);
+            break;
+        }
+    }
+    Engine::Ref<FieldObject> self(this);
+    flight_ = Engine::Tween::LocalMove(transform(), target->LocalPosition(), duration);
+    flight_.OnComplete([self, onDone = std::move(onDone)] {
+        FieldObject* object = self.Get();
+        if (!object) return;
+        object->flight_ = {};
+        object->doneAction_ = onDone;
+        object->OnFlyDone();
+    });
+    return flight_;
+}
+
+void FieldObject::OnFlyDone() {
+    if (doneAction_) doneAction_();
+    GetWorld().Destroy(gameObject());
+}
+
+bool FieldObject::ViewportContains(float low, float high) const {
+    GameManager* manager = GameManager::Instance();
+    Engine::GameObject* cameraObject = manager ? manager->mainCamera.Get() : nullptr;
+    const Engine::Camera* camera = cameraObject ? cameraObject->GetComponent<Engine::Camera>() : nullptr;
+    if (!camera) return false;
+    const Engine::Vector3 view = camera->WorldToViewportPoint(transform().Position());
+    return view.z > 0.0f && view.x > low && view.x < high && view.y > low && view.y < high;
+}
+
+bool FieldObject::IsInViewPort() const { return ViewportContains(0.0f, 1.0f); }
+
+bool FieldObject::IsInViewPortWithIndent() const { return ViewportContains(-0.05f, 1.05f); }
+
+void FieldObject::AddSphereTrigger() {
+    if (gameObject()->GetComponent<Engine::Collider>()) return;
+    auto* sphere = gameObject()->AddComponent<Engine::SphereCollider>();
+    sphere->SetRadius(1.75f);
+    sphere->SetCenter({0.0f, 1.55f, 0.0f});
+    sphere->SetIsTrigger(true);
+}
+
+void FieldObject::OnTriggerEnter(Engine::Collider& other) {
+    FieldObject* owner = other.gameObject()->GetComponentInParent<FieldObject>();
+    if (!owner || owner == this) return;
+    if (owner->influenceTrigger.Get() == &other) {
+        owner->SetPendingInfluence(this);
+    } else {
+        owner->SetPendingActivator(this);
+    }
+}
+
+void FieldObject::OnValidate() {
+    if (!saveInfo) return;
+    const std::string instance = std::to_string(InstanceId());
+    bool taken = false;
+    for (const FieldObject* other : GetWorld().FindObjectsOfType<FieldObject>(true)) {
+        if (other != this && other->identificationName == identificationName) taken = true;
+    }
+    if (identificationName.empty() || identificationName.rfind(instance, 0) != 0 || taken) {
+        identificationName = GetWorld().Scenes().ActiveSceneName() + "_" + gameObject()->Name() + "_" + instance;
+    }
+    info.name = identificationName;
+}
+
 void FieldObject::Reflect(Engine::FieldVisitor& v) {
     Fractional::Reflect(v);
     v("caption", caption);
@@ -100,4 +185,5 @@ void FieldObject::Reflect(Engine::FieldVisitor& v) {
     v("influenceAudioName", influenceAudioName);
     v("destroyAudioType", destroyAudioType);
     v("destroyAudioName", destroyAudioName);
+    v("influenceTrigger", influenceTrigger);
 }

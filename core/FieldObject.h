@@ -4,14 +4,18 @@
 // ("OnFieldObjectDestroy"). Its four sounds (by PlayOn or name) are looked up in the sound
 // catalogue when it is created; its flight to the HUD joins with the tweens.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "core/IFieldObject.h"
+#include "data/LevelInfo.h"
 #include "data/SoundKinds.h"
 #include "data/SoundSetting.h"
 #include "engine/Component.h"
 #include "engine/Reflection.h"
+#include "engine/Tween.h"
+#include "engine/physics/Collider.h"
 #include "kit/Fractional.h"
 
 class Sounds;
@@ -41,6 +45,11 @@ public:
     std::string influenceAudioName;
     PlayOn destroyAudioType = PlayOn::ByName;
     std::string destroyAudioName;
+    /// Trigger collider of the zone of influence; objects entering it are handed to
+    /// OnGotObjectInZoneOfInfluence instead of being activated.
+    Engine::Ref<Engine::Collider> influenceTrigger;
+    /// Statistics of this object, kept when saveInfo is set.
+    StorageData::LevelInfo info;
 
     FieldObject* fieldObject() override { return this; }
     Engine::Transform& GetTransform() override { return transform(); }
@@ -70,6 +79,25 @@ public:
     void SetPendingActivator(FieldObject* activator) { pendingActivator_ = activator; }
     void SetPendingInfluence(FieldObject* obj) { pendingInfluence_ = obj; }
 
+    /// Flies the object's local position to `target`'s (GameManager.InventoryTransform when
+    /// nullptr) over `duration` seconds, then runs OnFlyDone with `onDone` as the done action.
+    /// While a flight runs, that flight is returned and nothing new starts.
+    Engine::Tween FlyToLocalPos(Engine::Transform* target, float duration, std::function<void()> onDone = {});
+    /// End of a flight: the done action, if any, then the object's scene object is destroyed.
+    virtual void OnFlyDone();
+    /// The position seen through the manager's main camera lies strictly inside the view.
+    bool IsInViewPort() const;
+    /// The same with the view widened to −0.05 .. 1.05.
+    bool IsInViewPortWithIndent() const;
+    /// Adds a trigger sphere (radius 1.75, 1.55 above the origin) when the object has no collider.
+    void AddSphereTrigger();
+
+    /// Another field object entering this one's trigger is activated by it (or, on the influence
+    /// trigger, enters its zone of influence).
+    void OnTriggerEnter(Engine::Collider& other) override;
+    /// Gives a kept-statistics object a stable, unique name.
+    void OnValidate() override;
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -87,4 +115,7 @@ private:
     const SoundSetting* startSound_ = nullptr;
     const SoundSetting* influenceSound_ = nullptr;
     const SoundSetting* destroySound_ = nullptr;
+    Engine::Tween flight_;
+    std::function<void()> doneAction_;
+    bool ViewportContains(float low, float high) const;
 };

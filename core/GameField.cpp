@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/ITickable.h"
 #include "core/WayPoint.h"
+#include "data/IFieldItem.h"
 #include "data/InternalMember.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Log.h"
@@ -72,6 +73,8 @@ bool GameField::CanEmitFreeUnit() const { return GameManager::Instance() != null
 
 void GameField::Awake() {
     instance_ = this;
+    StorageData::IConditionsField::SetCurrent(this);
+    StorageData::IFieldItemFactory::SetCurrent(this);
     eventManager_ = EventManager::Instance();
     if (EventManager* bus = eventManager_.Get()) {
         bus->StartListening(Constants::ON_NEW_FIELD_OBJECT_CREATE, GameEventHandler::Bind<&GameField::OnNewFieldObjectCreate>(this));
@@ -148,6 +151,8 @@ void GameField::DestroyFieldObjects() {
 }
 
 void GameField::OnDestroy() {
+    if (StorageData::IConditionsField::Current() == this) StorageData::IConditionsField::SetCurrent(nullptr);
+    if (StorageData::IFieldItemFactory::Current() == this) StorageData::IFieldItemFactory::SetCurrent(nullptr);
     EndField();
     if (GameManager* manager = gameManager.Get()) {
         manager->PutCoinsLevelToLevel();
@@ -230,8 +235,50 @@ void GameField::OnFieldObjectTake(GameEvent& event) {
         Core::Loggers::Debug::LogError("fo == null");
         return;
     }
-    // Joins with the level statistics: with fo->saveInfo set, its LevelInfo's destructionCount
-    // grows by 1.
+    if (fo->saveInfo) ++fo->info.destructionCount;
+}
+
+void GameField::CreateByType(StorageData::ItemsSettings::Type type, int32_t nominal, const std::string&,
+                             const Engine::Vector3&, StorageData::Origin, const std::string&, StorageData::BornType) {
+    using Type = StorageData::ItemsSettings::Type;
+    switch (type) {
+        case Type::Coins:
+        case Type::CoinsMore10:
+            GameManager::CollectCoin(nominal);
+            return;
+        case Type::Fruit:
+            if (InternalMember::playerInfo) InternalMember::playerInfo->fruitsCount += nominal;
+            return;
+        default:
+            Core::Loggers::Debug::LogError("GameField [CreateByType] \"" + gameObject()->Name() + "\": no field item of type " +
+                                           std::to_string(static_cast<int32_t>(type)) +
+                                           " on this level; give the reward as coins, fruit or a template");
+    }
+}
+
+void GameField::CreateByName(const std::string& name, int32_t count, const std::string& variant,
+                             const Engine::Vector3& from, StorageData::Origin origin, const std::string& caption,
+                             StorageData::BornType born) {
+    using Type = StorageData::ItemsSettings::Type;
+    if (name == "Coins" || name == "coins") return CreateByType(Type::Coins, count, variant, from, origin, caption, born);
+    if (name == "Fruit" || name == "fruit") return CreateByType(Type::Fruit, count, variant, from, origin, caption, born);
+    Core::Loggers::Debug::LogError("GameField [CreateByName] \"" + gameObject()->Name() + "\": no field item named \"" +
+                                   name + "\" on this level");
+}
+
+void GameField::CreateFromTemplate(Engine::GameObject& itemTemplate, int32_t count, const std::string&,
+                                   const Engine::Vector3& from, StorageData::Origin, const std::string& caption,
+                                   StorageData::BornType) {
+    Engine::Transform* parent = unitContainer ? &unitContainer->transform() : nullptr;
+    Engine::GameObject* item = GetWorld().Instantiate(itemTemplate, from, Engine::Quaternion(1, 0, 0, 0), parent);
+    if (!item) return;
+    for (const auto& component : item->Components()) {
+        if (auto* fieldItem = dynamic_cast<StorageData::IFieldItem*>(component.get())) fieldItem->SetCount(count);
+        if (auto* fieldObject = dynamic_cast<FieldObject*>(component.get()); fieldObject && !caption.empty()) {
+            fieldObject->caption = caption;
+        }
+    }
+    item->SetActive(true);
 }
 
 void GameField::BuildWayPointLists() {

@@ -4,14 +4,17 @@
 // manager's CurrentGameField when it starts, and on its end hands the level's coins to the total
 // and removes the level's field objects. The road field derives from it.
 //
-// Calls into services that join later are marked "Joins with ...": the HUD (UiManager), pop-ups
-// (PopUpManager), level statistics (LevelInfo) and decals.
+// At its start it shows the HUD's panels and pause button; no "Pause" is raised while a pop-up
+// is open. Calls into services that join later are marked "Joins with ...": level statistics
+// (LevelInfo) and decals.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "data/IConditionsField.h"
+#include "data/IFieldItemFactory.h"
 #include "data/LevelType.h"
 #include "engine/Component.h"
 #include "engine/Coroutine.h"
@@ -27,7 +30,9 @@ namespace Utilities {
 class EventManager;
 }
 
-class GameField : public Engine::Component {
+class GameField : public Engine::Component,
+                  public StorageData::IConditionsField,
+                  public StorageData::IFieldItemFactory {
 public:
     enum class ProgressStatus : int32_t { Loading = 0, Start = 1, Leave = 2, Win = 3, Lost = 4 };
     enum class LevelDoneBy : int32_t {
@@ -124,6 +129,27 @@ public:
     std::vector<WayPoint*> GetPoints(const Engine::Vector3& from, float radius) const;
     /// A uniformly random one of GetPoints; nullptr (one error line) when there is none.
     WayPoint* GetRandomWayPoint(const Engine::Vector3& from, float radius) const;
+
+    // --- Level conditions and rewards: the live field answers them while it runs ---
+
+    bool IsInitialized() const override { return wasInitialized; }
+    /// The road game has no crowd units.
+    int TotalUnitsCount() const override { return 0; }
+    int FieldObjectsCountByCaption(const std::string& caption) const override {
+        return GetFieldObjectsCountByCaption(caption);
+    }
+    /// Coins (and coin bundles) are collected as the level's coins; fruit joins the profile;
+    /// other kinds have no field item here and are reported.
+    void CreateByType(StorageData::ItemsSettings::Type type, int32_t nominal, const std::string& variant,
+                      const Engine::Vector3& from, StorageData::Origin origin, const std::string& caption,
+                      StorageData::BornType born) override;
+    /// A named item is created from its kind: "Coins" and "Fruit" as above, others reported.
+    void CreateByName(const std::string& name, int32_t count, const std::string& variant, const Engine::Vector3& from,
+                      StorageData::Origin origin, const std::string& caption, StorageData::BornType born) override;
+    /// A copy of `itemTemplate` under the units container at `from`, standing for `count`.
+    void CreateFromTemplate(Engine::GameObject& itemTemplate, int32_t count, const std::string& subVariant,
+                            const Engine::Vector3& from, StorageData::Origin origin, const std::string& caption,
+                            StorageData::BornType born) override;
 
     // --- Bus handlers ---
 

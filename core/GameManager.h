@@ -6,8 +6,8 @@
 // is touched, places the police marker, and stamps and saves the profile when the application quits.
 //
 // It creates the pool of sound emitters and switches the music player (AudioManager) with the
-// profile's sound and music flags. Calls into services that join later are marked "Joins with
-// ...": the HUD (UiManager: coin label, joystick), the level timer (Timer) and the player's car (Car).
+// profile's sound and music flags, writes the coin total into the HUD's coin label, and stops
+// or starts the HUD's level timer. The player's car is the Car on `player` (Player()).
 
 #include <cstdint>
 #include <memory>

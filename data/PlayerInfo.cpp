@@ -4,8 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/IFieldItem.h"
+#include "data/ItemsSettings.h"
 #include "engine/PlayerPrefs.h"
 #include "events/Constants.h"
+#include "loggers/Debug.h"
 
 namespace StorageData {
 
@@ -135,5 +138,21 @@ bool PlayerInfo::HasItem(std::string_view itemName, std::string_view subVariant,
 bool PlayerInfo::HasItem(const ItemInfo& item, int32_t count) const {
     return HasItem(item.name, item.variant, count < 0 ? item.count : count);
 }
+
+void PlayerInfo::SaveCollectItem(const IFieldItem& newItem) {
+    if (const ItemsSettings* definition = newItem.Definition()) {
+        for (auto entry = items.rbegin(); entry != items.rend(); ++entry) {
+            if (entry->name == definition->name && entry->variant == newItem.SubVariant()) {
+                entry->count += newItem.Count();
+                return;
+            }
+        }
+    } else {
+        Core::Loggers::Debug::LogError("FieldItem:\"" + newItem.ItemName() + "\" not have Settings");
+    }
+    items.push_back(ItemInfo{newItem.ItemName(), newItem.SubVariant(), newItem.Count(), newItem.Definition()});
+}
+
+const LevelsCategorySettings* PlayerInfo::GetLevelsInfo(const std::string&) const { return nullptr; }
 
 }  // namespace StorageData

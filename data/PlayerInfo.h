@@ -12,6 +12,9 @@
 
 namespace StorageData {
 
+class IFieldItem;
+class LevelsCategorySettings;
+
 class PlayerInfo {
 public:
     /// The only format version a stored record is accepted with.
@@ -59,6 +62,12 @@ public:
     bool HasItem(std::string_view itemName, std::string_view subVariant, int32_t count) const;
     /// The same for `item`'s name and variant; a negative count stands for item.count.
     bool HasItem(const ItemInfo& item, int32_t count) const;
+
+    /// Adds a collected field item: the last entry with its definition's name and its sub-variant
+    /// grows by its count; otherwise (or for an item without a definition, reported) a new entry.
+    void SaveCollectItem(const IFieldItem& newItem);
+    /// Level statistics of a level category; the road game keeps none, so always nothing.
+    const LevelsCategorySettings* GetLevelsInfo(const std::string& categoryName) const;
 
     int32_t GetCollectedStars() const { return 0; }
     int32_t GetCollectedSuperStars() const { return 0; }

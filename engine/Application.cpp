@@ -58,6 +58,7 @@ bool Application::StartServices() {
         if (!script) return false;
         input->SetBackend(std::make_unique<ScriptedInputBackend>(std::move(*script)));
     }
+    if (options_.inputBackend) input->SetBackend(options_.inputBackend(world_));
     InputSystem& inputSystem = *world_.AddSystem(std::move(input));
     // Physics from the start, so it never joins in the middle of another system's frame phase.
     PhysicsWorld::Of(world_);
@@ -79,7 +80,7 @@ bool Application::StartPresentation(InputSystem& input) {
         backend = std::move(window);
     }
     render_ = world_.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
-    if (window_ && options_.inputScript.empty()) {
+    if (window_ && options_.inputScript.empty() && !options_.inputBackend) {
         SdlWindowBackend* window = window_;
         RenderSystem* render = render_;
         auto sdlInput = std::make_unique<SdlInputBackend>(

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 
+#include "engine/InputBackend.h"
 #include "engine/World.h"
 
 namespace Engine {
@@ -25,6 +28,9 @@ struct ApplicationOptions {
     std::optional<uint64_t> seed;
     /// Scripted input played from the first frame; empty = no input device in headless runs.
     std::filesystem::path inputScript;
+    /// Input back end made for the world (the autoplay bot); replaces the script and, in a
+    /// window, the mouse and touch input. Empty = none.
+    std::function<std::unique_ptr<InputBackend>(World&)> inputBackend;
     /// Screen size in pixels of headless runs (portrait phone by default).
     int screenWidth = 1080;
     int screenHeight = 1920;

@@ -34,8 +34,11 @@ void KitRunner::UpdateMove() {
         return;
     }
     RunnerCharacterController::UpdateMove();
-    if (trackLength > 0.0f && Engine::Distance(transform().Position(), startPosition_) >= trackLength)
+    if (!finished_ && trackLength > 0.0f && Engine::Distance(transform().Position(), startPosition_) >= trackLength) {
+        // Once per run: a reload clears the game over before the old scene has gone.
+        finished_ = true;
         GameManager::GameOver(true, false);
+    }
 }
 
 void KitRunner::Turn(float side) {

@@ -54,6 +54,7 @@ private:
     Engine::Vector3 startPosition_{0.0f};
     Engine::Vector2 strokeStart_{0.0f};
     bool stroking_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace QUILLMARK

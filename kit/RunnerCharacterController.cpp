@@ -217,6 +217,8 @@ void RunnerCharacterController::Start() {
 
 void RunnerCharacterController::RegisterAdminControls() {
 #if __has_include("admin/AdminPanel.h")
+    // A scene without the panel simply has no tuning controls.
+    if (!AdminPanel::Instance()) return;
     // Each control restores its stored value and writes it to the field at once.
     AdminPanel::SetCheckBox(adminControls[0].caption, [this](bool v) { Unstoppable(v); }, unstoppable, true);
     AdminPanel::SetSlider(adminControls[1].caption, [this](float v) { SetForwardSpeed(v); }, speedMove,

@@ -19,7 +19,6 @@
 #include "road/CarFlyController.h"
 #include "road/ObserverTrigger.h"
 #include "road/RoadGameField.h"
-#include "road/PlayerCar.h"
 #include "road/Roadway.h"
 #include "road/Speedometer.h"
 #include "road/TrollFace.h"
@@ -390,8 +389,7 @@ void Car::UpdateTrollFaceDefaultView() {
     const float now = Engine::Time::GameTime();
     if (!FaceShowsNothing() || now < nextTimeShowDefaultFace) return;
     Car* playerCar = PlayerCarOrNull();
-    const auto* shamed = dynamic_cast<const PlayerCar*>(playerCar);
-    const bool playerShamed = shamed && shamed->shameTimeOut > 0.0f;
+    const bool playerShamed = playerCar && playerCar->ShameTimeLeft() > 0.0f;
     if (playerShamed && playerCar && FlatDistanceSquared(playerCar->transform().Position(), transform().Position()) < 144.0f) {
         ShowFace(Engine::Random::Range(0, 2) == 0 ? TrollEmotion::Shy : TrollEmotion::HeavySmile, 2, 2.0f);
     } else if (!defaultEmotions.empty()) {
@@ -539,7 +537,7 @@ void Car::SetOutOfRoad(bool isWin) {
         SetActiveCrashObjects(true);
         ShowFace(TrollEmotion::Sad, 80, 2.0f);
         Raise(Constants::CAR_OUT_OF_ROAD, {this});
-        if (auto* playerCar = dynamic_cast<PlayerCar*>(PlayerCarOrNull())) playerCar->PlayCrashSound(&transform());
+        if (Car* playerCar = PlayerCarOrNull()) playerCar->PlayCrashSound(*this);
     }
     EnableCheckersAndObserver(false);
     SetLayerRecursive(LAYER_OFF_ROAD);
@@ -599,7 +597,7 @@ void Car::OnWinEndFly() {
     if (soundCounter >= maxSoundCounter) {
         if (Engine::Collider* trigger = activateTrigger.Get()) trigger->SetEnabled(false);
     } else {
-        if (auto* playerCar = dynamic_cast<PlayerCar*>(PlayerCarOrNull())) playerCar->PlayCrashSound(&transform());
+        if (Car* playerCar = PlayerCarOrNull()) playerCar->PlayCrashSound(*this);
         ++soundCounter;
     }
 }

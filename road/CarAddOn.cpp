@@ -148,5 +148,6 @@ void CarAddOn::Rebuild() {
         flicker->phase = 0.4f * static_cast<float>(i);
         flicker->minScale = 0.55f;
         flicker->maxScale = 1.2f;
+        flicker->Rebase();
     }
 }

@@ -49,7 +49,7 @@ const KindLook kKinds[] = {
     {"Black", Hex(0x263238), Hex(0xb0bec5), Cue::SpareWheel},
     {"Police", Hex(0x263238), Hex(0xf5f5f5), Cue::Police},
     {"Rocket", Hex(0xcfd8dc), Hex(0xe53935), Cue::Rocket},
-    {"Gold", Hex(0xffc107), Hex(0xfff59d), Cue::Crown},
+    {"Gold", Hex(0xe0a21a), Hex(0xfff3b0), Cue::Crown},
 };
 constexpr int kWhite = 2;
 
@@ -142,7 +142,7 @@ void BuildCue(ModelBuilder& b, ModelBuilder& glow, const CarBodyShape& s, CarBod
                 b.Box({x, s.height + 0.004f, s.roofZ}, {w, 0.02f, s.roofLength - 0.05f}, k.accent);
                 if (bonnetFront > bonnetBack) b.Box({x, s.beltHeight + 0.004f, (bonnetFront + bonnetBack) * 0.5f}, {w, 0.02f, bonnetFront - bonnetBack}, k.accent);
                 if (bootFront > bootBack) b.Box({x, s.beltHeight + 0.004f, (bootFront + bootBack) * 0.5f}, {w, 0.02f, bootFront - bootBack}, k.accent);
-                b.Box({x, (rearTop + rearBottom) * 0.5f, -halfL - 0.004f}, {w, rearTop - rearBottom, 0.02f}, k.accent);
+                if (tall) b.Box({x, (rearTop + rearBottom) * 0.5f, -halfL - 0.004f}, {w, rearTop - rearBottom, 0.02f}, k.accent);
             }
             if (k.cue == Cue::Rocket) {
                 // A tail fin and a rocket nozzle that glows.
@@ -251,7 +251,7 @@ Model BuildModel(const KindLook& k, CarBodyStyle style) {
     const float halfL = s.length * 0.5f, halfW = s.width * 0.5f;
     const bool police = k.cue == Cue::Police;
     const Color cabinColor = police ? Hex(0x1b2327) : Shade(k.paint, k.cue == Cue::Stripes ? 0.78f : 0.72f);
-    const Color roofColor = k.cue == Cue::Crown ? Hex(0xffe082) : k.paint;
+    const Color roofColor = k.cue == Cue::Crown ? Hex(0xffd65c) : k.paint;
     float lightY = s.clearance + (s.beltHeight - s.clearance) * 0.55f;
     float headY = lightY;
 
@@ -389,7 +389,7 @@ const Trim& TrimFor(CarBodyStyle style) {
 }
 
 const char* kParts = "CarBodyParts";
-constexpr int kSparkles = 4;
+constexpr int kSparkles = 6;
 
 // A child of `parent` by name, made when missing; it takes the owner's layer.
 GameObject* Child(Transform& parent, const std::string& name, int layer) {
@@ -465,7 +465,10 @@ void CarBody::Rebuild() {
     lights_ = model.lights;
     const int layer = gameObject()->Layer();
     Transform& parts = Child(transform(), kParts, layer)->transform();
-    Show(*Child(parts, "Body", layer), body_, false, true);
+    MeshRenderer* bodyRenderer = Show(*Child(parts, "Body", layer), body_, false, true);
+    const bool gold = kKinds[index].cue == Cue::Crown;
+    // The gold car shines a little on its own: it reads as metal, not as yellow paint.
+    if (gold) bodyRenderer->material.emissive = Color(0.07f, 0.045f, 0.0f, 1.0f);
     Show(*Child(parts, "Lights", layer), lights_, true, false);
 
     if (playerTrim) {
@@ -478,7 +481,6 @@ void CarBody::Rebuild() {
     }
 
     const CarBodyShape& s = Shape();
-    const bool gold = kKinds[index].cue == Cue::Crown;
     static const std::shared_ptr<Mesh> star = [] {
         ModelBuilder b;
         const Color c(1.0f, 0.98f, 0.8f, 1.0f);
@@ -490,7 +492,9 @@ void CarBody::Rebuild() {
     const Vector3 spots[kSparkles] = {{s.width * 0.45f, s.beltHeight + 0.05f, s.length * 0.3f},
                                       {-s.width * 0.4f, s.height + 0.1f, s.roofZ},
                                       {-s.width * 0.5f, s.beltHeight - 0.1f, -s.length * 0.35f},
-                                      {s.width * 0.3f, s.beltHeight, -s.length * 0.5f}};
+                                      {s.width * 0.3f, s.beltHeight, -s.length * 0.5f},
+                                      {s.width * 0.35f, s.height + 0.05f, s.roofZ - s.roofLength * 0.4f},
+                                      {-s.width * 0.25f, s.beltHeight + 0.1f, -s.length * 0.5f}};
     for (int i = 0; i < kSparkles; ++i) {
         const std::string name = "Sparkle " + std::to_string(i);
         if (!gold) {
@@ -509,6 +513,7 @@ void CarBody::Rebuild() {
         flicker->maxScale = 1.3f;
         flicker->sharpness = 6.0f;
         flicker->spin = 90.0f;
+        flicker->Rebase();
     }
 
     if (kKinds[index].cue == Cue::Police) {

@@ -9,8 +9,8 @@
 // Model space: +Z forward, +Y up, origin on the ground under the car's centre. The parts are
 // children of a "CarBodyParts" child: "Body" (lit) and "Lights" (unlit), plus "PlayerTrim" on the
 // player's car and the sparkles of the gold car. Meshes are made once per kind and style and
-// shared by every car that looks the same, and every car uses the same two plain materials, so a
-// road full of traffic is a handful of distinct meshes. Police cars also get an empty
+// shared by every car that looks the same, and every car uses the same two plain materials (the
+// gold car's body also glows faintly), so a road full of traffic is a handful of distinct meshes. Police cars also get an empty
 // "LightBarMount" child on their roof, a direct child of this object, for the flashing light bar.
 
 #include <array>

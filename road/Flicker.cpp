@@ -21,7 +21,9 @@ void Flicker::Reflect(FieldVisitor& v) {
     v("sharpness", sharpness);
 }
 
-void Flicker::Awake() {
+void Flicker::Awake() { Rebase(); }
+
+void Flicker::Rebase() {
     baseScale_ = transform().LocalScale();
     baseRotation_ = transform().LocalRotation();
 }

@@ -27,6 +27,9 @@ public:
     void Awake() override;
     void Update() override;
 
+    /// Takes the object's present scale and rotation as the ones it pulses around (after code
+    /// placed the object anew; a copy may carry a scale caught mid-pulse).
+    void Rebase();
     /// Scale factor at a time in seconds.
     float FactorAt(float seconds) const;
 

@@ -20,7 +20,10 @@
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "road/Booster.h"
+#include "road/CarBody.h"
 #include "road/Coin.h"
+#include "services/PoolManager.h"
+#include "engine/render/Camera.h"
 #include "road/MergeIndicator.h"
 #include "road/RoadGameField.h"
 #include "road/Speedometer.h"
@@ -37,6 +40,10 @@
 #if __has_include("ui/CoinsLabel.h")
 #include "ui/CoinsLabel.h"
 #define PLAYER_HAS_COINS_LABEL 1
+#endif
+#if __has_include("camera/GameCamera.h")
+#include "camera/GameCamera.h"
+#define PLAYER_HAS_GAME_CAMERA 1
 #endif
 #if __has_include("ui/LevelResultDataContainer.h")
 #include "ui/LevelResultDataContainer.h"
@@ -137,7 +144,9 @@ void PlayerCar::ReInit() {
     Car::ReInit();
     coinsCache = 0;
     CarIndex = 0;
-    distanceOnRoad = 0.0f;
+    // The run starts where the field placed it: at its start offset (0 without a field).
+    const RoadGameField* field = myGameField.Get();
+    distanceOnRoad = field ? field->startPoint : 0.0f;
     SetCurrentMergeIndex(0);
     if (Engine::GameObject* target = cameraTarget.Get()) target->transform().SetLocalPosition(Engine::Vector3(0.0f));
     coinDispensingFrequency = 1.0f;
@@ -168,9 +177,21 @@ void PlayerCar::UpdateVisualModelAndSpeed() {
     }
     if (CarIndex >= 0 && CarIndex < static_cast<int32_t>(carTypeByLevel.size())) {
         type = carTypeByLevel[static_cast<size_t>(CarIndex)];
+        // The body takes the colour of its kind, so the player sees which cars it merges with.
+        if (Engine::GameObject* model = modelContainer.Get()) {
+            if (CarBody* body = model->GetComponent<CarBody>()) {
+                const std::string kind(Engine::EnumToString(type));
+                if (body->kind != kind) body->SetLook(kind, body->style);
+            }
+        }
     }
     for (int32_t i = 0; i < static_cast<int32_t>(mergeParts.size()); ++i) ViewPartGroup(i, i == CarIndex);
-    // Joins with the game camera: its flyFollowCoef = speedMove / nativeSpeed × nativeflyFollowCoef.
+#ifdef PLAYER_HAS_GAME_CAMERA
+    // A faster car pulls the flight camera along faster.
+    if (GameCamera* rig = GameCamera::StoredInstance(); rig && nativeSpeed > 0.0f) {
+        rig->flyFollowCoef = speedMove / nativeSpeed * rig->nativeflyFollowCoef;
+    }
+#endif
     if (Speedometer* speedometer = Speedometer::Instance()) {
         speedometer->SetSpeed(speedMove);
         speedometer->SetCarLevel(CarIndex);
@@ -429,7 +450,8 @@ void PlayerCar::Update() {
         coinsCache += coinsValue;
         if (GameManager* manager = GameManager::Instance()) manager->SetCoinsCount(manager->CoinsCount() + coinsValue);
 #ifdef PLAYER_HAS_COINS_LABEL
-        if (CoinsLabel* label = coinsLabel.Get()) label->ShowCoins(coinsValue);
+        // Without a label of its own the car uses the HUD's floating one.
+        if (CoinsLabel* label = coinsLabel ? coinsLabel.Get() : CoinsLabel::Instance()) label->ShowCoins(coinsValue);
 #endif
         SendFlyingCoin();
     }
@@ -448,7 +470,27 @@ void PlayerCar::Update() {
 }
 
 void PlayerCar::SendFlyingCoin() {
-    // Joins with the HUD: a pooled Coin from flyingCoinPrefab flies from the car to the coin counter.
+    Engine::GameObject* prefab = flyingCoinPrefab.Get();
+    Engine::Camera* view = Engine::Camera::Main();
+    GameManager* manager = GameManager::Instance();
+    if (!prefab || !view || !manager) return;
+    Engine::Transform& eye = view->transform();
+    // The coins fly in the camera's space, toward a point under the HUD's coin counter (top right).
+    if (!manager->InventoryTransform) {
+        Engine::GameObject* target = GetWorld().CreateGameObject("CoinTarget", &eye);
+        target->transform().SetLocalPosition(flyingCoinTarget);
+        manager->InventoryTransform = target;
+    }
+    if (!PoolManager::GetPool<Coin>()) PoolManager::CreateNewPool<Coin>(prefab, 8, nullptr, nullptr, 0);
+    Coin* coin = PoolManager::Take<Coin>();
+    if (!coin) return;
+    coin->transform().SetParent(&eye, false);
+    coin->transform().SetPosition(transform().Position() + Engine::Vector3(0.0f, 1.6f, 0.0f));
+    coin->transform().SetLocalScale(Engine::Vector3(1.0f));
+    // The payout has counted already: the coin only shows it.
+    coin->nominal = 0;
+    coin->flyTime = 0.8f;
+    coin->Activate(nullptr);
 }
 
 void PlayerCar::EndRun() {
@@ -585,4 +627,5 @@ void PlayerCar::Reflect(Engine::FieldVisitor& v) {
     v("coinDispensingFrequency", coinDispensingFrequency);
     v("startEngineTiming", startEngineTiming);
     v("flyingCoinPrefab", flyingCoinPrefab);
+    v("flyingCoinTarget", flyingCoinTarget);
 }

@@ -66,6 +66,8 @@ public:
     /// Optional template of the coins that fly from the car to the HUD's coin counter at each
     /// payout tick (a Coin; it only shows the flow, the payout has already counted).
     Engine::Ref<Engine::GameObject> flyingCoinPrefab;
+    /// Where those coins fly to, in the main camera's space (under the coin counter).
+    Engine::Vector3 flyingCoinTarget{1.15f, 2.05f, 4.0f};
 
     // --- Runtime ---
 
@@ -102,6 +104,9 @@ public:
     void StopBooster(const std::function<void()>& action = {});
     /// The crash sound at `at`, or at this car when `at` is nullptr.
     void PlayCrashSound(Engine::Transform* at);
+    /// Other cars' crashes and landings: the crash sound at that car.
+    void PlayCrashSound(Car& at) override { PlayCrashSound(&at.transform()); }
+    float ShameTimeLeft() const override { return shameTimeOut; }
     /// Switches the radio chatter on (starting its routine) or off (stopping it and its sound).
     void StartPoliceRadio(bool on);
     /// Shows or hides model group `index`; false when there is no such group.

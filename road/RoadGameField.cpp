@@ -82,7 +82,10 @@ const StorageData::LevelSettings* RoadGameField::levelSettings() const {
 
 const StorageData::LevelSettings& RoadGameField::LevelRecord() const {
     const StorageData::LevelSettings* record = levelSettings();
-    return record ? *record : defaultRecord_;
+    if (record) return *record;
+    // Without its record the level runs with a new record's defaults and the authored length.
+    if (defaultRecord_.maxDistance <= 0.0f) defaultRecord_.maxDistance = needPassDist;
+    return defaultRecord_;
 }
 
 void RoadGameField::ReportError(const std::string& field, const std::string& problem) const {
@@ -199,6 +202,7 @@ void RoadGameField::ReInit() {
     if (botsCar.empty()) {
         ReportError("botsCar", "is empty; no traffic is spawned - add traffic car templates ordered by car level");
     } else if (RoadUsable()) {
+        PrewarmPool();
         botsSpawningCoroutine = StartCoroutine(SpawningRoutine());
     }
 
@@ -215,6 +219,7 @@ void RoadGameField::ReInit() {
     if (manager) manager->SetCoinsCount(InternalMember::playerInfo->coinsCount);
 
     cacheFlyDist = 0.0f;
+    acceleratedBeforeFinish_ = false;
     if (Springboard* old = springboard.Get()) GetWorld().Destroy(old->gameObject());
     springboard.Reset();
 
@@ -410,6 +415,9 @@ void RoadGameField::AccelerateBeforeFinish(GameEvent&) {
     GameManager* manager = GameManager::Instance();
     Car* car = player.Get();
     if (!manager || !car || !(manager->accelerateToFrontSpringboardOn > 1.0f)) return;
+    // The volume reports every collider of the car that enters it: speed up once per run.
+    if (acceleratedBeforeFinish_) return;
+    acceleratedBeforeFinish_ = true;
     Engine::Tween::To(
         *car, [car] { return car->SpeedMove(); }, [car](float v) { car->SetSpeedMove(v); },
         car->speedMove * manager->accelerateToFrontSpringboardOn, 2.0f)
@@ -487,9 +495,13 @@ Car* RoadGameField::CreateNewCar() {
         int32_t index;
         if (Engine::Random::Range(0.0f, 100.0f) <= record.probabilitySpawningNeededCar) {
             index = needed;
+        } else if (count > 1) {
+            // Uniform among the other templates. (Drawing among all and moving a hit on the needed
+            // one to the next index would give that next template a double share.)
+            index = Engine::Random::Range(0, count - 1);
+            if (index >= needed) ++index;
         } else {
-            index = Engine::Random::Range(0, count);
-            if (index == needed) index = (index + 1) % count;
+            index = needed;
         }
         newCarPrefab = botsCar[static_cast<size_t>(index)];
         Car* prefab = newCarPrefab.Get();
@@ -515,6 +527,21 @@ Car* RoadGameField::CreateNewCar() {
     }
     carForNextTry = car;
     return car;
+}
+
+void RoadGameField::PrewarmPool() {
+    for (const auto& prefabRef : botsCar) {
+        Car* prefab = prefabRef.Get();
+        if (!prefab) continue;
+        std::vector<Engine::Ref<Car>>& list = botsCarPool[prefab->type];
+        if (list.capacity() < 32) list.reserve(32);
+        for (int32_t made = 0; made < botsCarPoolPrewarm; ++made) {
+            Car* car = Car::CreateCar(*prefab);
+            if (!car) break;
+            car->gameObject()->SetActive(false);
+            list.emplace_back(car);
+        }
+    }
 }
 
 Car* RoadGameField::TryGetCarFromPool(Car::CarType type) {
@@ -691,6 +718,7 @@ void RoadGameField::Reflect(Engine::FieldVisitor& v) {
     v("botsCar", botsCar);
     v("boostersPrefabs", boostersPrefabs);
     v("maxSpawnCarsOnRoad", maxSpawnCarsOnRoad);
+    v("botsCarPoolPrewarm", botsCarPoolPrewarm);
     v("spawnBotsCarsEvery", spawnBotsCarsEvery);
     v("springboardPrefab", springboardPrefab);
 }

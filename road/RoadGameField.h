@@ -81,6 +81,9 @@ public:
     std::map<Car::CarType, std::vector<Engine::Ref<Car>>> botsCarPool;
     /// A new traffic car is spawned only while at most this many are active.
     int32_t maxSpawnCarsOnRoad = 60;
+    /// Inactive cars made per traffic template when the run is set up, so the run itself
+    /// reuses cars instead of making new ones (0: made when first needed).
+    int32_t botsCarPoolPrewarm = 6;
     /// Metres of player progress between two traffic spawns (the record's spawnCarByEveryMeters).
     float spawnBotsCarsEvery = 3.0f;
     /// Runtime: player distances at which the next traffic car and booster are due.
@@ -104,7 +107,8 @@ public:
 
     /// The level record at currentLevelIndex; nullptr (reported once) when there is none.
     const StorageData::LevelSettings* levelSettings() const;
-    /// The record in use: levelSettings(), or a record with the defaults when there is none.
+    /// The record in use: levelSettings(), or a record with the defaults (and needPassDist as
+    /// its length) when there is none.
     const StorageData::LevelSettings& LevelRecord() const;
     /// Sets up a run (once, when the field starts).
     void ReInit();
@@ -173,6 +177,8 @@ private:
     void SubscribeSwiper();
     /// Puts the player's car on its lane at the start offset.
     void PlaceAtStart();
+    /// Fills the traffic pool with botsCarPoolPrewarm cars per template.
+    void PrewarmPool();
     void SetProgress(float value, float max);
     void SetFlightLabel(float distance);
 
@@ -180,8 +186,9 @@ private:
     Engine::Ref<Swiper> subscribedSwiper_;
     bool listening_ = false;
     bool tutorialPending_ = false;
+    bool acceleratedBeforeFinish_ = false;
     mutable bool reportedLevelRecord_ = false;
     bool reportedRoad_ = false;
     bool reportedSpringboard_ = false;
-    StorageData::LevelSettings defaultRecord_;
+    mutable StorageData::LevelSettings defaultRecord_;
 };

@@ -164,6 +164,13 @@ float Post(ModelBuilder& b, ModelBuilder& glow, const Vector3& p, float towardsR
     return 0.2f;
 }
 
+// A white roadside marker post with a red reflector facing the traffic.
+float Marker(ModelBuilder& b, ModelBuilder& glow, const Vector3& p, float yaw) {
+    b.Box(p + Vector3(0, 0.5f, 0), {0.12f, 1.0f, 0.12f}, Hex(0xf5f5f5), {0, yaw, 0});
+    glow.Box(p + Vector3(0, 0.82f, 0) + Turn(yaw, Vector3(0, 0, -0.065f)), {0.08f, 0.16f, 0.02f}, Hex(0xff3d2e), {0, yaw, 0});
+    return 0.1f;
+}
+
 float Hill(ModelBuilder& b, Rng& rng, const Vector3& p, float yaw, bool desert) {
     if (desert) {
         if (rng.Chance(0.55f)) {
@@ -299,10 +306,13 @@ void RoadScenery::Rebuild() {
     auto groundAt = [&](float lateral) { return creator ? creator->GroundDrop(lateral) : -0.05f; };
 
     const float length = line.Length();
-    const float step = chunkLength > 0.0f ? chunkLength : 100.0f;
+    // Guard rails against mistyped values: chunks of 10 m at least, at most ten times the props,
+    // posts at least 5 m apart.
+    const float step = chunkLength > 0.0f ? std::max(chunkLength, 10.0f) : 100.0f;
+    const float posts = postSpacing > 0.0f ? std::max(postSpacing, 5.0f) : 0.0f;
     const auto count = std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
     const auto how = line.IsClosed() ? EndOfPathInstruction::Loop : EndOfPathInstruction::Stop;
-    const float amount = std::max(density, 0.0f);
+    const float amount = std::clamp(density, 0.0f, 10.0f);
     const std::vector<Vector2> groundLine = GroundLine(line);
     GameObject* container = GetWorld().CreateGameObject("Scenery", &transform());
     container_ = container;
@@ -314,31 +324,44 @@ void RoadScenery::Rebuild() {
         Rng rng(static_cast<uint64_t>(static_cast<uint32_t>(seed)) * 1000003ull + static_cast<uint64_t>(i));
         ModelBuilder lit, glow;
 
-        // Tries one prop at a distance and lateral offset; keeps it only clear of the road.
-        auto place = [&](float s, float lateral, auto&& build) {
+        // Tries one prop at a distance and lateral offset; keeps it only clear of the road: posts
+        // may stand right beside the verge, everything else keeps `clearance` more room.
+        auto placeClear = [&](float s, float lateral, float clear, auto&& build) {
             const SplinePath::Frame f = line.FrameAtDistance(s, how);
             const Vector3 ground = f.point + f.normal * lateral + Vector3(0, groundAt(lateral), 0);
             Rng trial = rng;
             ModelBuilder probeLit, probeGlow;
             const float radius = build(probeLit, probeGlow, trial, ground - origin, lateral);
-            // Half a metre of slack covers the spacing of the measuring points.
-            if (DistanceToLine(groundLine, ground) < keepClear_ + radius + 0.5f) return;
+            // A little slack covers the spacing of the measuring points along the line.
+            if (DistanceToLine(groundLine, ground) < clear + radius + 0.05f) return;
             rng = trial;
             MeshFactory::Append(lit.Target(), probeLit.Target(), Matrix4(1.0f));
             MeshFactory::Append(glow.Target(), probeGlow.Target(), Matrix4(1.0f));
             placements_.push_back({ground, radius, s});
         };
+        auto place = [&](float s, float lateral, auto&& build) { placeClear(s, lateral, keepClear_, build); };
         const float span = chunk.to - chunk.from;
         for (const float side : {-1.0f, 1.0f}) {
             // Posts at a steady spacing, staggered between the sides.
-            if (postSpacing > 0.0f) {
-                const float offset = side > 0 ? postSpacing * 0.5f : 0.0f;
-                for (auto k = static_cast<long>(std::ceil((chunk.from - offset) / postSpacing));
-                     static_cast<float>(k) * postSpacing + offset < chunk.to; ++k) {
-                    place(static_cast<float>(k) * postSpacing + offset, side * (verge + 1.0f),
+            if (posts > 0.0f) {
+                const float offset = side > 0 ? posts * 0.5f : 0.0f;
+                for (auto k = static_cast<long>(std::ceil((chunk.from - offset) / posts));
+                     static_cast<float>(k) * posts + offset < chunk.to; ++k) {
+                    placeClear(static_cast<float>(k) * posts + offset, side * (verge + 1.0f), verge,
                           [&](ModelBuilder& b, ModelBuilder& g, Rng&, const Vector3& p, float) {
                               return Post(b, g, p, -side, desert);
                           });
+                }
+            }
+            // Marker posts along the verge's edge in the countryside.
+            if (!desert && posts > 0.0f) {
+                const float spacing = posts * 0.4f;
+                for (auto k = static_cast<long>(std::ceil(chunk.from / spacing)); static_cast<float>(k) * spacing < chunk.to; ++k) {
+                    const float s = static_cast<float>(k) * spacing;
+                    placeClear(s, side * (verge + 0.4f), verge, [&](ModelBuilder& b, ModelBuilder& g, Rng&, const Vector3& p, float) {
+                        const Vector3 dir = line.DirectionAtDistance(s, how);
+                        return Marker(b, g, p, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg);
+                    });
                 }
             }
             const int nearCount = static_cast<int>(std::lround(look.near * amount * span / 100.0f * rng.Range(0.7f, 1.3f)));
@@ -391,8 +414,8 @@ void RoadScenery::Rebuild() {
         chunk.glow = glow.Finish();
         GameObject* object = GetWorld().CreateGameObject("SceneryChunk " + std::to_string(i), &container->transform());
         object->transform().SetPositionAndRotation(origin, Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
-        auto* renderer = object->AddComponent<MeshRenderer>();
-        renderer->SetMesh(chunk.lit);
+        // A stretch with nothing on it (a short last chunk) draws nothing.
+        if (!chunk.lit->indices.empty()) object->AddComponent<MeshRenderer>()->SetMesh(chunk.lit);
         if (!chunk.glow->indices.empty()) {
             GameObject* glowing = GetWorld().CreateGameObject("Glow", &object->transform());
             glowing->transform().SetLocalPosition(Vector3(0.0f));

@@ -68,7 +68,8 @@ void SpringboardModel::Rebuild() {
     const float lift = 0.015f;
     auto onSlope = [&](float x, float z) { return Vector3(x, SurfaceHeight(z), z) + normal * lift; };
     const float arm = std::min(0.55f, length * 0.06f), depth = std::min(halfW * 0.55f, length * 0.25f);
-    const float period = arm * 2.6f;
+    // At most 40 chevrons and 200 stripes, however long the ramp.
+    const float period = std::max(arm * 2.6f, length / 40.0f);
     for (float z0 = 0.35f; z0 + depth + arm < length - 0.2f; z0 += period) {
         for (const float side : {-1.0f, 1.0f}) {
             const float xo = side * (halfW - 0.35f);
@@ -76,7 +77,7 @@ void SpringboardModel::Rebuild() {
         }
     }
     // Striped side skirts, slightly outside the wedge's sides.
-    const int stripes = std::max(2, static_cast<int>(length / 0.8f));
+    const int stripes = std::clamp(static_cast<int>(length / 0.8f), 2, 200);
     for (int i = 0; i < stripes; ++i) {
         const float z0 = length * static_cast<float>(i) / static_cast<float>(stripes);
         const float z1 = length * static_cast<float>(i + 1) / static_cast<float>(stripes);

@@ -126,6 +126,9 @@ def player_car(kinds):
     root = ids()
     body, car, children = car_parts(ids, "Small", kinds[0], True)
     model = children[0]
+    # The player's forward volume observes nothing: the player's car does not slow down behind
+    # traffic or overtake by itself; steering past traffic (or into it) is the player's job.
+    children[2]["components"][1]["layerMask"] = 0
     # Upgrade part groups, one per car level above the first, shown by the player's car.
     parts = ["Spoiler", "Exhausts", "WideWheels", "RoofScoop"]
     groups = []
@@ -149,12 +152,51 @@ def player_car(kinds):
     car.update({"carType": kinds[0], "CarIndex": 0, "carTypeByLevel": kinds, "goldCar": {"ref": gold},
                 "cameraTarget": {"ref": camera_target}, "cameraLookTarget": {"ref": look_target},
                 "engineSoundSource": {"ref": engine}, "currentRoadLine": 1})
+    player_car_parts(ids, car, children, groups)
     return {"objects": [{"id": root, "name": "PlayerCar", "tag": "Player", "layer": LAYER_PLAYER,
                          "components": body + [car], "children": children}]}
 
 
+def player_car_parts(ids, car, children, groups):
+    """Makes the car a PlayerCar: upgrade groups per car level, the Immortality and Shield looks,
+    the merge lights above the roof, the level-up sparkles and the engine pitch per level."""
+    h = STYLES["Small"][2]
+    immortal, shield, lights, sparkles = ids(), ids(), ids(), ids()
+    children += [
+        # Immortality turns the car into a rocket for as long as it lasts.
+        {"id": immortal, "name": "ImmortalModel", "active": False,
+         "components": [{"type": "CarBody", "kind": "Rocket", "style": "Sports", "playerTrim": True}]},
+        {"id": shield, "name": "ShieldBubble", "active": False, "position": [0, 0.9, 0],
+         "components": [{"type": "SpriteRenderer", "sprite": "booster_Shield", "size": 4.6,
+                         "color": [1, 1, 1, 0.75]}]},
+        {"id": lights, "name": "MergeIndicator", "position": [0, r(h + 0.35), 0],
+         "components": [{"type": "MergeIndicator", "indent": 0.42, "disableSprite": "led_off",
+                         "lightSprite": "led_on", "disableSpriteScale": 0.36, "lightSpriteScale": 0.3,
+                         "enableColor": [1, 0.93, 0.35, 1]}]},
+        {"id": sparkles, "name": "LevelUpSparkles", "position": [0, r(h * 0.6), 0],
+         "components": [{"type": "ParticleSystem", "maxParticles": 40, "emissionRate": 0, "burstCount": 36,
+                         "duration": 0.8, "lifetime": [0.5, 1.1], "startSpeed": [3.0, 6.0], "startSize": 0.35,
+                         "endSize": 0.05, "startColor": [1.0, 0.85, 0.25, 1], "endColor": [1.0, 1.0, 0.7, 0],
+                         "gravityModifier": 0.4, "radius": 1.0, "looping": False, "playOnAwake": False,
+                         "simulateInWorldSpace": False}]},
+    ]
+    car["type"] = "PlayerCar"
+    # The player's car does not follow the car ahead: it drives into it (a merge or a crash).
+    car.pop("forwardObserver", None)
+    children[:] = [c for c in children if c["name"] != "ForwardObserver"]
+    # Group i is shown at car level i; level 0 has no add-ons.
+    car["mergeParts"] = [{"parts": []}] + [{"parts": [{"ref": g["id"]}]} for g in groups]
+    car["testBoosterCar"] = {"ref": immortal}
+    car["shield"] = {"ref": shield}
+    car["mergeIndicator"] = {"ref": lights}
+    car["mergeEffect"] = {"ref": sparkles}
+    car["enginePitch"] = [1.0, 1.08, 1.16, 1.24, 1.32]
+    # A coin flies from the car to the coin counter at every payout tick.
+    car["flyingCoinPrefab"] = {"asset": "templates/road/FlyingCoin"}
+
+
 def springboard():
-    length, width, height = 10.0, 9.0, 2.2
+    length, width, height = 10.0, 10.0, 1.8
     hw = width / 2
     return {"objects": [{
         "id": 1, "name": "Springboard",

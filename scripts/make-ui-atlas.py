@@ -135,6 +135,7 @@ def sprites():
     face = rounded_rect(64, 58, 63, 57, 38)
     s["button"] = layers_sprite(128, 128, [(lip, (196, 196, 204)), (face, WHITE)])
     s["pill"] = white(64, 64, circle(32, 32, 31.5))
+    s["disc"] = white(128, 128, circle(64, 64, 63))
     # Icons, 128 px, white.
     s["icon_pause"] = white(128, 128, union(rounded_rect(44, 64, 13, 40, 8), rounded_rect(84, 64, 13, 40, 8)))
     s["icon_play"] = white(128, 128, grown(polygon([(42, 26), (42, 102), (104, 64)]), 4))

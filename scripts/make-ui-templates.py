@@ -117,9 +117,9 @@ def hud_template():
                event="OnPauseButtonClick", icon="icon_pause", icon_size=64),
         obj("LevelLabel", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -8), size=(520, 112)),
                            label("LEVEL 1", 84, outline=6)], ident=ids["level"]),
-        obj("CoinsPanel", [rect((1, 1), pivot=(1, 1), pos=(0, -8), size=(320, 112)),
+        obj("CoinsPanel", [rect((1, 1), pivot=(1, 1), pos=(0, -8), size=(340, 112)),
                            image("pill", [0.08, 0.06, 0.16, 0.55], 56, 0.5)], [
-            obj("CoinLabel", [rect((0, 0), (1, 1), pos=(-22, -6), size=(-44, -8)),
+            obj("CoinLabel", [rect((0, 0), (1, 1), pos=(-14, -6), size=(-72, -8)),
                               label("0<sprite name=\"money\"> ", 68, align="Right")], ident=ids["coinLabel"]),
         ], ident=ids["coinsPanel"]),
         obj("LevelProgress", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -178), size=(-60, 44)),
@@ -231,22 +231,24 @@ def popups_template():
     tutorial = window("TutorialWindow", "PopUpWindow", {
         "activateEventName": "ShowTutorialPopUp", "onCloseEventName": "OnTutorialClose", "ClosingByBackground": True,
     }, (0, 0), [], dim=0.45, panel=False, extra_children=[
-        text_object("Hint", "SWIPE TO CHANGE LANES", 92, rect(pos=(0, 260), size=(980, 260)), outline=7, wrap=True),
-        text_object("Merge", "Hit cars of your colour to grow", 54, rect(pos=(0, 90), size=(940, 80)), outline=5),
-        obj("ArrowLeft", [rect(pos=(-330, -250), size=(150, 112)), image("arrow_left", [1, 1, 1, 0.9])]),
-        obj("ArrowRight", [rect(pos=(330, -250), size=(150, 112)), image("arrow", [1, 1, 1, 0.9])]),
-        obj("Hand", [rect(pos=(0, -330), size=(200, 225)), image("hand"), {"type": "SwipeHint", "reach": 200,
+        text_object("Hint", "SWIPE TO CHANGE LANES", 92, rect(pos=(0, 500), size=(980, 260)), outline=7, wrap=True),
+        text_object("Merge", "Hit cars of your colour to grow", 54, rect(pos=(0, 320), size=(940, 80)), outline=5),
+        obj("ArrowLeft", [rect(pos=(-330, 30), size=(150, 112)), image("arrow_left", [1, 1, 1, 0.9])]),
+        obj("ArrowRight", [rect(pos=(330, 30), size=(150, 112)), image("arrow", [1, 1, 1, 0.9])]),
+        obj("Hand", [rect(pos=(0, -10), size=(200, 225)), image("hand"), {"type": "SwipeHint", "reach": 200,
                                                                                "period": 1.6}]),
-        text_object("Tap", "TAP TO START", 64, rect(pos=(0, -560), size=(800, 100)), color=GOLD, outline=5),
+        text_object("Tap", "TAP TO START", 72, rect(pos=(0, 205), size=(800, 110)), color=GOLD, outline=6),
     ])
     first_start = window("StartWindow", "PopUpWindow", {
         "activateEventName": "PausePlay", "onCloseEventName": "GamePauseOff", "freezeGame": True,
         "ClosingByBackground": True,
     }, (0, 0), [], dim=0.5, panel=False, extra_children=[
-        obj("PlayDisc", [rect(pos=(0, 40), size=(320, 320)), image("circle", GREEN)], [
+        obj("PlayDisc", [rect(pos=(0, 300), size=(320, 320)), image("disc", GREEN)], [
+            obj("Ring", [rect(size=(336, 336)), image("disc", [1, 1, 1, 0.35])]),
+            obj("Face", [rect(size=(320, 320)), image("disc", GREEN)]),
             obj("Icon", [rect(pos=(10, 0), size=(160, 160)), image("icon_play")]),
         ]),
-        text_object("Tap", "TAP TO PLAY", 96, rect(pos=(0, -230), size=(900, 140)), outline=7),
+        text_object("Tap", "TAP TO PLAY", 96, rect(pos=(0, 40), size=(900, 140)), outline=7),
     ])
     pause_id = B.id()
     pause = window("PauseWindow", "PausePopUp", {
@@ -270,7 +272,7 @@ def popups_template():
         "activateEventName": "WinLevel", "ClosingByBackground": False, "showDuration": 0.35,
         "coinsCounter": {"ref": win_coins}, "flightLabel": {"ref": win_flight},
     }, (880, 1040), [
-        title("LEVEL COMPLETE!", 390, color=GREEN, size=96, outline=5),
+        title("LEVEL COMPLETE!", 390, color=GREEN, size=84, outline=5),
         obj("Flight", [rect(pos=(0, 220), size=(800, 110)), label("Fly Dist 0.0", 76, color=INK, outline=0)],
             ident=win_flight),
         obj("CoinsBox", [rect(pos=(0, 20), size=(560, 170)), image("pill", [0.13, 0.10, 0.21, 0.12], 60, 0.5)], [

@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "core/GameState.h"
 #include "engine/Component.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
@@ -133,7 +134,9 @@ void RunTrace::WriteArg(const Utilities::GameEventArg& arg) {
             line_.BeginObject();
             if (auto* component = dynamic_cast<Engine::Component*>(object)) {
                 line_.Key("object").String(component->gameObject() ? component->gameObject()->Name() : "");
-                line_.Key("component").String(component->TypeName());
+                // The registered name by reference: no copy per line.
+                const std::string& registered = Engine::ComponentRegistry::Instance().NameOf(*component);
+                line_.Key("component").String(registered.empty() ? component->TypeName() : registered);
             } else if (auto* gameObject = dynamic_cast<Engine::GameObject*>(object)) {
                 line_.Key("object").String(gameObject->Name());
             }

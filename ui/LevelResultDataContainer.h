@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Reflection.h"
+
 struct LevelResultDataContainer {
     /// Level caption.
     std::string levelName;
@@ -34,4 +36,12 @@ struct LevelResultDataContainer {
     static LevelResultDataContainer Won(int32_t coins);
     /// A lost run with `coins`, shown by "LoseLevel".
     static LevelResultDataContainer Lost(int32_t coins);
+
+    /// The fields by name (run traces and tools read them).
+    void Reflect(Engine::FieldVisitor& v) {
+        v("levelName", levelName);
+        v("collectedCoins", collectedCoins);
+        v("isWin", isWin);
+        v("isOpenNextLevel", isOpenNextLevel);
+    }
 };

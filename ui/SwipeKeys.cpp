@@ -3,6 +3,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "loggers/Debug.h"
 
@@ -37,7 +38,8 @@ void SwipeKeys::Update() {
     };
     bool any = false;
     for (const Binding& binding : kBindings) any = any || Engine::Input::GetKeyDown(binding.key);
-    if (!any) return;
+    // A frozen game (a window is open over it) takes no steering, as touches on the window don't.
+    if (!any || Engine::Time::TimeScale() <= 0.0f) return;
     Swiper* target = Target();
     if (!target || !target->IsActiveAndEnabled()) return;
     for (const Binding& binding : kBindings) {

@@ -5,7 +5,8 @@
 // speed changes) hears keys the same way. Left and right follow the carousel convention (the
 // left arrow asks for Right, like a stroke to the left); up and down follow the key.
 //
-// Keys are read only while the swiper is active and enabled. Main thread.
+// Keys are read only while the swiper is active and enabled and the game clock runs (a window
+// that freezes the game takes them). Main thread.
 
 #include "engine/Component.h"
 #include "engine/Ref.h"

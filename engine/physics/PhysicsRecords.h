@@ -102,6 +102,37 @@ struct TouchPair {
 
 enum class EventKind : uint8_t { CollisionEnter, CollisionExit, TriggerEnter, TriggerExit };
 
+/// One contact point of a step, while the step's pairs are collected.
+struct FoundPoint {
+    int64_t idA = 0;
+    int64_t idB = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    const ProxyRecord* recordA = nullptr;
+    const ProxyRecord* recordB = nullptr;
+    const void* manifold = nullptr;  // btPersistentManifold
+    int index = 0;                   // of the point in its manifold
+    int order = 0;                   // of the point among all of the step's points
+    bool aIsBody0 = false;           // whether `a` is on the manifold's first object
+    bool penetrating = false;
+};
+
+/// The points of one pair of colliders in a step: [begin, end) of the sorted FoundPoint list.
+struct FoundGroup {
+    int64_t idA = 0;
+    int64_t idB = 0;
+    size_t begin = 0;
+    size_t end = 0;
+    bool penetrating = false;
+};
+
+/// A manifold Bullet keeps without contact points, and the objects it joins.
+struct EmptyManifold {
+    const void* manifold = nullptr;
+    const void* object0 = nullptr;
+    const void* object1 = nullptr;
+};
+
 /// A call to deliver after the step, seen from side a.
 struct ContactEvent {
     EventKind kind = EventKind::CollisionEnter;
@@ -136,6 +167,17 @@ struct PhysicsWorld::Impl {
     std::vector<Ref<Rigidbody>> queuedBodies;
     bool layersDirty = false;
     std::vector<PhysicsDetail::TouchPair> touching;      // sorted by (idA, idB)
+    // Storage of the contact bookkeeping, reused every step so a step allocates nothing once
+    // the lists have grown to the scene's number of contacts.
+    std::vector<PhysicsDetail::FoundPoint> foundPoints;
+    std::vector<PhysicsDetail::FoundGroup> foundGroups;
+    std::vector<PhysicsDetail::EmptyManifold> emptyManifolds;
+    std::vector<PhysicsDetail::TouchPair> nextTouching;
+    std::vector<size_t> enteringGroups;
+    std::vector<PhysicsDetail::ContactEvent> stepEvents;  // the first stepEventCount are this step's
+    size_t stepEventCount = 0;
+    std::vector<Ref<Component>> receiverScratch;
+    int deliverDepth = 0;
     int64_t steps = 0;
     /// The world is tearing down: contacts that end now get no calls.
     bool shuttingDown = false;
@@ -170,8 +212,13 @@ struct PhysicsWorld::Impl {
     void Queue(Rigidbody& body);
 
     // Events.
-    void CollectEvents(std::vector<PhysicsDetail::ContactEvent>& events);
-    void Deliver(std::vector<PhysicsDetail::ContactEvent>& events);
+    /// Fills stepEvents (the first stepEventCount entries) with the step's exits, then enters.
+    void CollectEvents();
+    /// Sends the first `count` events to the components on both sides.
+    void Deliver(std::vector<PhysicsDetail::ContactEvent>& events, size_t count);
+    void Deliver(std::vector<PhysicsDetail::ContactEvent>& events) { Deliver(events, events.size()); }
+    /// The next event slot of the step (reused, its contact list emptied).
+    PhysicsDetail::ContactEvent& AddStepEvent();
 };
 
 }  // namespace Engine

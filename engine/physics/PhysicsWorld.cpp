@@ -806,36 +806,13 @@ void PhysicsWorld::Impl::Step(float step) {
         record.lastRotation = t.Rotation();
     }
 
-    std::vector<ContactEvent> events;
-    CollectEvents(events);
-    Deliver(events);
+    CollectEvents();
+    Deliver(stepEvents, stepEventCount);
 }
 
 // --- Events -------------------------------------------------------------------------------------
 
 namespace {
-
-struct PointRef {
-    const btPersistentManifold* manifold;
-    int index;
-    bool aIsBody0;  // whether the pair's collider a is on the manifold's first object
-};
-
-struct FoundPair {
-    Collider* a = nullptr;
-    Collider* b = nullptr;
-    const ProxyRecord* recordA = nullptr;
-    const ProxyRecord* recordB = nullptr;
-    const btPersistentManifold* manifold = nullptr;
-    bool penetrating = false;
-    std::vector<PointRef> points;
-};
-
-struct PairHash {
-    size_t operator()(const std::pair<int64_t, int64_t>& key) const {
-        return std::hash<int64_t>()(key.first) * 1000003u ^ std::hash<int64_t>()(key.second);
-    }
-};
 
 Rigidbody* BodyOf(const ProxyRecord* record) {
     return record && record->body ? record->body->rigidbody : nullptr;
@@ -851,15 +828,30 @@ bool Before(const TouchPair& x, int64_t idA, int64_t idB) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
-    std::unordered_map<std::pair<int64_t, int64_t>, FoundPair, PairHash> found;
-    std::unordered_map<const void*, std::pair<const void*, const void*>> emptyManifolds;
+PhysicsDetail::ContactEvent& PhysicsWorld::Impl::AddStepEvent() {
+    if (stepEventCount == stepEvents.size()) stepEvents.emplace_back();
+    ContactEvent& event = stepEvents[stepEventCount++];
+    event.kind = EventKind::CollisionEnter;
+    event.contacts.clear();
+    event.relativeVelocity = Vector3(0.0f);
+    event.impulse = Vector3(0.0f);
+    return event;
+}
+
+void PhysicsWorld::Impl::CollectEvents() {
+    using PhysicsDetail::EmptyManifold;
+    using PhysicsDetail::FoundGroup;
+    using PhysicsDetail::FoundPoint;
+    stepEventCount = 0;
+    foundPoints.clear();
+    foundGroups.clear();
+    emptyManifolds.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         const int count = manifold->getNumContacts();
         if (count == 0) {
-            emptyManifolds[manifold] = {manifold->getBody0(), manifold->getBody1()};
+            emptyManifolds.push_back({manifold, manifold->getBody0(), manifold->getBody1()});
             continue;
         }
         const ProxyRecord* r0 = RecordOf(manifold->getBody0());
@@ -871,51 +863,86 @@ void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
             Collider* c1 = ColliderAt(*r1, point.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             const bool zeroFirst = c0->InstanceId() < c1->InstanceId();
-            const auto key = zeroFirst ? std::make_pair(c0->InstanceId(), c1->InstanceId())
-                                       : std::make_pair(c1->InstanceId(), c0->InstanceId());
-            FoundPair& pair = found[key];
-            if (!pair.a) {
-                pair.a = zeroFirst ? c0 : c1;
-                pair.b = zeroFirst ? c1 : c0;
-                pair.recordA = zeroFirst ? r0 : r1;
-                pair.recordB = zeroFirst ? r1 : r0;
-                pair.manifold = manifold;
-            }
-            if (point.getDistance() <= 0.0f) pair.penetrating = true;
-            pair.points.push_back({manifold, j, zeroFirst});
+            FoundPoint found;
+            found.a = zeroFirst ? c0 : c1;
+            found.b = zeroFirst ? c1 : c0;
+            found.idA = found.a->InstanceId();
+            found.idB = found.b->InstanceId();
+            found.recordA = zeroFirst ? r0 : r1;
+            found.recordB = zeroFirst ? r1 : r0;
+            found.manifold = manifold;
+            found.index = j;
+            found.order = static_cast<int>(foundPoints.size());
+            found.aIsBody0 = zeroFirst;
+            found.penetrating = point.getDistance() <= 0.0f;
+            foundPoints.push_back(found);
         }
     }
+    // Points of one pair together, pairs by key, points of a pair in the order Bullet gave them.
+    std::sort(foundPoints.begin(), foundPoints.end(), [](const FoundPoint& x, const FoundPoint& y) {
+        if (x.idA != y.idA) return x.idA < y.idA;
+        if (x.idB != y.idB) return x.idB < y.idB;
+        return x.order < y.order;
+    });
+    for (size_t i = 0; i < foundPoints.size();) {
+        FoundGroup group;
+        group.idA = foundPoints[i].idA;
+        group.idB = foundPoints[i].idB;
+        group.begin = i;
+        while (i < foundPoints.size() && foundPoints[i].idA == group.idA && foundPoints[i].idB == group.idB) {
+            group.penetrating = group.penetrating || foundPoints[i].penetrating;
+            ++i;
+        }
+        group.end = i;
+        foundGroups.push_back(group);
+    }
+    std::sort(emptyManifolds.begin(), emptyManifolds.end(),
+              [](const EmptyManifold& x, const EmptyManifold& y) { return x.manifold < y.manifold; });
+    const auto groupOf = [this](int64_t idA, int64_t idB) -> const FoundGroup* {
+        auto it = std::lower_bound(foundGroups.begin(), foundGroups.end(), std::make_pair(idA, idB),
+                                   [](const FoundGroup& g, const std::pair<int64_t, int64_t>& k) {
+                                       return g.idA < k.first || (g.idA == k.first && g.idB < k.second);
+                                   });
+        return it != foundGroups.end() && it->idA == idA && it->idB == idB ? &*it : nullptr;
+    };
 
     // A pair starts touching when its surfaces meet and keeps touching while Bullet keeps any of
     // its contact points (they go a few centimetres after the surfaces part), so resting contacts
     // don't flicker.
-    std::vector<TouchPair> now;
-    std::vector<const FoundPair*> entering;
-    now.reserve(found.size());
-    for (const auto& [key, pair] : found) {
-        auto it = std::lower_bound(touching.begin(), touching.end(), key,
-                                   [](const TouchPair& x, const auto& k) { return Before(x, k.first, k.second); });
-        const bool was = it != touching.end() && it->idA == key.first && it->idB == key.second;
-        if (!was && !pair.penetrating) continue;
+    std::vector<TouchPair>& now = nextTouching;
+    now.clear();
+    enteringGroups.clear();
+    for (size_t g = 0; g < foundGroups.size(); ++g) {
+        const FoundGroup& group = foundGroups[g];
+        const FoundPoint& first = foundPoints[group.begin];
+        auto it = std::lower_bound(touching.begin(), touching.end(), group,
+                                   [](const TouchPair& x, const FoundGroup& k) { return Before(x, k.idA, k.idB); });
+        const bool was = it != touching.end() && it->idA == group.idA && it->idB == group.idB;
+        if (!was && !group.penetrating) continue;
+        const auto* manifold = static_cast<const btPersistentManifold*>(first.manifold);
         TouchPair touch;
-        touch.idA = key.first;
-        touch.idB = key.second;
-        touch.a = pair.a;
-        touch.b = pair.b;
-        touch.bodyA = BodyOf(pair.recordA);
-        touch.bodyB = BodyOf(pair.recordB);
-        touch.trigger = pair.recordA->kind == ProxyKind::Trigger || pair.recordB->kind == ProxyKind::Trigger;
-        touch.manifold = pair.manifold;
-        touch.objectA = pair.manifold->getBody0();
-        touch.objectB = pair.manifold->getBody1();
+        touch.idA = group.idA;
+        touch.idB = group.idB;
+        touch.a = first.a;
+        touch.b = first.b;
+        touch.bodyA = BodyOf(first.recordA);
+        touch.bodyB = BodyOf(first.recordB);
+        touch.trigger = first.recordA->kind == ProxyKind::Trigger || first.recordB->kind == ProxyKind::Trigger;
+        touch.manifold = manifold;
+        touch.objectA = manifold->getBody0();
+        touch.objectB = manifold->getBody1();
         now.push_back(std::move(touch));
-        if (!was) entering.push_back(&pair);
+        if (!was) enteringGroups.push_back(g);
     }
     // Pairs without points whose manifold Bullet still keeps stay touching for a few steps.
     for (const TouchPair& old : touching) {
-        if (found.count({old.idA, old.idB}) != 0 || old.emptySteps + 1 >= kEmptyStepsBeforeExit) continue;
-        auto it = emptyManifolds.find(old.manifold);
-        if (it == emptyManifolds.end() || it->second != std::make_pair(old.objectA, old.objectB)) continue;
+        if (groupOf(old.idA, old.idB) || old.emptySteps + 1 >= kEmptyStepsBeforeExit) continue;
+        auto it = std::lower_bound(emptyManifolds.begin(), emptyManifolds.end(), old.manifold,
+                                   [](const EmptyManifold& m, const void* key) { return m.manifold < key; });
+        if (it == emptyManifolds.end() || it->manifold != old.manifold || it->object0 != old.objectA ||
+            it->object1 != old.objectB) {
+            continue;
+        }
         if (!old.a || !old.b) continue;
         TouchPair kept = old;
         ++kept.emptySteps;
@@ -928,46 +955,48 @@ void PhysicsWorld::Impl::CollectEvents(std::vector<ContactEvent>& events) {
     for (const TouchPair& old : touching) {
         while (j < now.size() && Before(now[j], old.idA, old.idB)) ++j;
         if (j < now.size() && now[j].idA == old.idA && now[j].idB == old.idB) continue;
-        ContactEvent event;
+        ContactEvent& event = AddStepEvent();
         event.kind = old.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
         event.pair = old;
-        events.push_back(std::move(event));
     }
-    // Enters, in key order.
-    std::sort(entering.begin(), entering.end(), [](const FoundPair* x, const FoundPair* y) {
-        return x->a->InstanceId() < y->a->InstanceId() ||
-               (x->a->InstanceId() == y->a->InstanceId() && x->b->InstanceId() < y->b->InstanceId());
-    });
-    for (const FoundPair* pair : entering) {
-        auto it = std::lower_bound(now.begin(), now.end(), pair, [](const TouchPair& x, const FoundPair* p) {
-            return Before(x, p->a->InstanceId(), p->b->InstanceId());
-        });
-        ContactEvent event;
+    // Enters, in key order (the groups are sorted by key).
+    for (const size_t g : enteringGroups) {
+        const FoundGroup& group = foundGroups[g];
+        auto it = std::lower_bound(now.begin(), now.end(), group,
+                                   [](const TouchPair& x, const FoundGroup& k) { return Before(x, k.idA, k.idB); });
+        ContactEvent& event = AddStepEvent();
         event.pair = *it;
         event.kind = it->trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter;
         if (!it->trigger) {
-            for (const PointRef& ref : pair->points) {
-                const btManifoldPoint& point = ref.manifold->getContactPoint(ref.index);
+            const FoundPoint& first = foundPoints[group.begin];
+            for (size_t k = group.begin; k < group.end; ++k) {
+                const FoundPoint& ref = foundPoints[k];
+                const auto* manifold = static_cast<const btPersistentManifold*>(ref.manifold);
+                const btManifoldPoint& point = manifold->getContactPoint(ref.index);
                 const btVector3 normalTowardA = ref.aIsBody0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
                 ContactPoint contact;
                 contact.point = ToEngine((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
                 contact.normal = ToEngine(normalTowardA);
                 contact.separation = point.getDistance();
-                contact.thisCollider = pair->a;
-                contact.otherCollider = pair->b;
+                contact.thisCollider = first.a;
+                contact.otherCollider = first.b;
                 event.contacts.push_back(contact);
                 event.impulse += ToEngine(normalTowardA * point.getAppliedImpulse());
             }
-            event.relativeVelocity = VelocityOf(pair->recordB) - VelocityOf(pair->recordA);
+            event.relativeVelocity = VelocityOf(first.recordB) - VelocityOf(first.recordA);
         }
-        events.push_back(std::move(event));
     }
-    touching = std::move(now);
+    std::swap(touching, now);
 }
 
-void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events) {
-    std::vector<Ref<Component>> receivers;
-    for (const ContactEvent& event : events) {
+void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events, size_t count) {
+    // A call may end a contact (a destroyed collider) and deliver again from inside: only the
+    // outermost delivery uses the kept receiver list.
+    std::vector<Ref<Component>> nested;
+    std::vector<Ref<Component>>& receivers = deliverDepth == 0 ? receiverScratch : nested;
+    ++deliverDepth;
+    for (size_t e = 0; e < count && e < events.size(); ++e) {
+        const ContactEvent& event = events[e];
         for (int side = 0; side < 2; ++side) {
             Collider* self = side == 0 ? event.pair.a.Get() : event.pair.b.Get();
             Collider* other = side == 0 ? event.pair.b.Get() : event.pair.a.Get();
@@ -1010,6 +1039,7 @@ void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events) {
             }
         }
     }
+    --deliverDepth;
 }
 
 // --- PhysicsWorld -------------------------------------------------------------------------------

@@ -40,6 +40,7 @@ public:
     // Render system bookkeeping: the static area it was merged into, whether it is drawn as
     // part of a merged mesh, and whether the reason it can't be drawn was already logged.
     int64_t staticCell = 0;
+    bool staticRegistered = false;
     bool staticMerged = false;
     bool problemReported = false;
 

@@ -217,6 +217,23 @@ void main() {
 }
 )";
 
+// Lays the reduced-size particle image over the scene: colour premultiplied, alpha = how much
+// of the scene shows through.
+constexpr const char* kCompositeVertex = R"(
+void main() {
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kCompositeFragment = R"(
+uniform sampler2D uImage;
+// xy: window pixel of the image's corner, zw: 1 / its size in window pixels.
+uniform vec4 uPlacement;
+out vec4 outColor;
+void main() { outColor = texture(uImage, (gl_FragCoord.xy - uPlacement.xy) * uPlacement.zw); }
+)";
+
 constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -424,6 +441,11 @@ struct RenderSystem::Gl {
     // Particle quads of all systems, rewritten every frame.
     GLuint particleVao = 0, particleVbo = 0;
     size_t particleCapacity = 0;
+    // Marks the end of the previous frame's commands: before the next frame is handed on, the
+    // renderer waits for it, so at most one frame is queued in the driver. Without this a software
+    // rasteriser that draws slower than the game submits queues frames (and their memory) without
+    // bound.
+    GLsync previousFrameDone = nullptr;
     // Instances of every draw of a camera, rewritten for each camera.
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
@@ -434,6 +456,13 @@ struct RenderSystem::Gl {
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
     Matrix4 lightViewProjection{1.0f};
+    // Reduced-size particle target: colour texture and a depth copy of the scene.
+    GLuint compositeProgram = 0;
+    GLint compositeImage = -1, compositePlacement = -1;
+    GLuint particleFbo = 0, particleColor = 0, particleDepth = 0;
+    int particleWidth = 0, particleHeight = 0;
+    bool particleTargetFailed = false;
+    bool particleBlitChecked = false;
 
     // What every scene program needs to know of the view being drawn.
     struct View {
@@ -563,6 +592,8 @@ RenderSystem::~RenderSystem() {
             if (program.id) glDeleteProgram(program.id);
         }
         staticCells_.clear();
+        if (gl_->previousFrameDone) glDeleteSync(gl_->previousFrameDone);
+        gl_->previousFrameDone = nullptr;
         glDeleteBuffers(1, &gl_->instanceVbo);
         glDeleteProgram(gl_->depthProgram);
         glDeleteProgram(gl_->skyProgram);
@@ -573,6 +604,10 @@ RenderSystem::~RenderSystem() {
         glDeleteVertexArrays(1, &gl_->particleVao);
         glDeleteBuffers(1, &gl_->particleVbo);
         if (gl_->shadowFbo) glDeleteFramebuffers(1, &gl_->shadowFbo);
+        if (gl_->compositeProgram) glDeleteProgram(gl_->compositeProgram);
+        if (gl_->particleFbo) glDeleteFramebuffers(1, &gl_->particleFbo);
+        if (gl_->particleColor) glDeleteTextures(1, &gl_->particleColor);
+        if (gl_->particleDepth) glDeleteRenderbuffers(1, &gl_->particleDepth);
         if (gl_->shadowTexture) glDeleteTextures(1, &gl_->shadowTexture);
         gl_->white.reset();
         gl_->quad.reset();
@@ -584,13 +619,16 @@ RenderSystem::~RenderSystem() {
 
 const std::vector<QualityLevel>& RenderSystem::QualityLevels() {
     static const std::vector<QualityLevel> levels{
-        {"Low", ShadowQuality::Disable, 0}, {"Medium", ShadowQuality::Blob, 0}, {"High", ShadowQuality::HardShadows, 1024}};
+        {"Low", ShadowQuality::Disable, 0, 4},
+        {"Medium", ShadowQuality::Blob, 0, 4},
+        {"High", ShadowQuality::HardShadows, 1024, 2}};
     return levels;
 }
 
 void RenderSystem::SetQualityLevel(int index) {
     qualityLevel_ = std::clamp(index, 0, static_cast<int>(QualityLevels().size()) - 1);
     shadows_ = QualityLevels()[static_cast<size_t>(qualityLevel_)].shadows;
+    particleResolutionDivisor = QualityLevels()[static_cast<size_t>(qualityLevel_)].particleResolutionDivisor;
 }
 
 void RenderSystem::SetVsync(bool on) {
@@ -697,11 +735,15 @@ void RenderSystem::AddStatic(MeshRenderer* renderer) {
     cell->members.push_back(renderer);
     cell->dirty = true;
     renderer->staticCell = key;
+    renderer->staticRegistered = true;
     renderer->staticMerged = false;
     staticDirty_ = true;
 }
 
 void RenderSystem::RemoveStatic(MeshRenderer* renderer) {
+    if (!renderer->staticRegistered) return;
+    renderer->staticRegistered = false;
+    renderer->staticMerged = false;
     auto it = staticCells_.find(renderer->staticCell);
     if (it == staticCells_.end()) return;
     auto& members = it->second->members;
@@ -795,18 +837,36 @@ void RenderSystem::RecordFrameStats(bool on) {
         // Room for ten minutes at 60 frames per second, made now; later frames overwrite the oldest.
         frameTimes_.reserve(36000);
         frameCounts_.reserve(36000);
+        drawTimes_.reserve(36000);
         frameTimes_.clear();
         frameCounts_.clear();
+        drawTimes_.clear();
+        recordedFrames_ = 0;
         lastFrameStart_ = 0;
+    }
+}
+
+namespace {
+int64_t NowMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+void RenderSystem::RecordDrawTime() {
+    const float ms = static_cast<float>(NowMicroseconds() - drawStart_) / 1000.0f;
+    if (drawTimes_.size() < drawTimes_.capacity()) {
+        drawTimes_.push_back(ms);
+    } else if (!drawTimes_.empty()) {
+        drawTimes_[recordedFrames_ % drawTimes_.size()] = ms;
     }
 }
 
 void RenderSystem::RecordFrame() {
     // Called at the start of a frame's drawing: the time since the last start is one whole frame,
     // and the counts are those of the frame drawn last.
-    const int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now = NowMicroseconds();
+    drawStart_ = now;
     if (lastFrameStart_ != 0) {
         const float ms = static_cast<float>(now - lastFrameStart_) / 1000.0f;
         if (frameTimes_.size() < frameTimes_.capacity()) {
@@ -824,13 +884,16 @@ void RenderSystem::RecordFrame() {
 
 std::string RenderSystem::FrameStatsReport() const {
     if (frameTimes_.empty()) return "frame stats: no frames were timed";
-    std::vector<float> times = frameTimes_;
+    std::vector<float> times = frameTimes_, draws = drawTimes_;
     std::sort(times.begin(), times.end());
-    auto at = [&](size_t percent) { return times[std::min(times.size() - 1, times.size() * percent / 100)]; };
-    double draws = 0, triangles = 0, changes = 0, culled = 0;
+    std::sort(draws.begin(), draws.end());
+    auto at = [](const std::vector<float>& sorted, size_t percent) {
+        return sorted.empty() ? 0.0f : sorted[std::min(sorted.size() - 1, sorted.size() * percent / 100)];
+    };
+    double drawCalls = 0, triangles = 0, changes = 0, culled = 0;
     int maxDraws = 0;
     for (const RenderStats& counts : frameCounts_) {
-        draws += counts.drawCalls;
+        drawCalls += counts.drawCalls;
         triangles += static_cast<double>(counts.triangles);
         changes += counts.stateChanges;
         culled += counts.culled;
@@ -839,10 +902,11 @@ std::string RenderSystem::FrameStatsReport() const {
     const double n = static_cast<double>(frameCounts_.size());
     char line[512];
     std::snprintf(line, sizeof line,
-                  "frame stats: %zu frames, frame time median %.2f ms, p99 %.2f ms, max %.2f ms; per frame: "
-                  "%.0f draw calls (max %d), %.0f triangles, %.0f state changes, %.0f culled",
-                  times.size(), at(50), at(99), times.back(), draws / n, maxDraws, triangles / n, changes / n,
-                  culled / n);
+                  "frame stats: %zu frames, frame time median %.2f ms, p99 %.2f ms, max %.2f ms; drawing "
+                  "median %.2f ms, p99 %.2f ms; per frame: %.0f draw calls (max %d), %.0f triangles, "
+                  "%.0f state changes, %.0f culled",
+                  times.size(), at(times, 50), at(times, 99), times.back(), at(draws, 50), at(draws, 99),
+                  drawCalls / n, maxDraws, triangles / n, changes / n, culled / n);
     return line;
 }
 
@@ -864,6 +928,9 @@ void RenderSystem::EnsureGl() {
     gl_->skyEye = glGetUniformLocation(gl_->skyProgram, "uEye");
     gl_->skyGradient = glGetUniformLocation(gl_->skyProgram, "uGradient");
     gl_->uiProgram = Program(kUiVertex, kUiFragment, "", "ui");
+    gl_->compositeProgram = Program(kCompositeVertex, kCompositeFragment, "", "particle composite");
+    gl_->compositeImage = glGetUniformLocation(gl_->compositeProgram, "uImage");
+    gl_->compositePlacement = glGetUniformLocation(gl_->compositeProgram, "uPlacement");
     gl_->uiScreen = glGetUniformLocation(gl_->uiProgram, "uScreen");
     gl_->uiTexture = glGetUniformLocation(gl_->uiProgram, "uTexture");
     glGenVertexArrays(1, &gl_->emptyVao);
@@ -961,7 +1028,15 @@ void RenderSystem::OnRender(World& world) {
         // The window has no meaningful alpha; a PNG viewer should see it opaque.
         for (size_t i = 3; i < capture_.rgba.size(); i += 4) capture_.rgba[i] = 255;
     }
+    // Timed frames end when the GPU has drawn them: a driver may queue the work past the swap.
+    if (recordStats_) glFinish();
+    if (gl_->previousFrameDone) {
+        glClientWaitSync(gl_->previousFrameDone, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(gl_->previousFrameDone);
+    }
+    gl_->previousFrameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     backend_->Present();
+    if (recordStats_) RecordDrawTime();
 }
 
 void RenderSystem::DrawShadowMap(Camera& camera, const Light* light) {
@@ -1052,6 +1127,11 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
         return static_cast<uint32_t>(f.staged.size() - 1);
     };
     for (MeshRenderer* renderer : renderers_) {
+        // Marked static (or no longer) after it was enabled: merged from the next frame on.
+        if (renderer->isStatic != renderer->staticRegistered) {
+            if (renderer->isStatic) AddStatic(renderer);
+            else RemoveStatic(renderer);
+        }
         if (batching && renderer->staticMerged) continue;
         Mesh* mesh = renderer->GetMesh();
         if (!mesh) continue;  // an unknown built-in name, reported when it was set
@@ -1369,19 +1449,84 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
     glDepthMask(GL_FALSE);
     for (const Frame::Batch& batch : f.blendBatches) draw(batch);
     glBindVertexArray(0);
-    DrawParticles(camera, viewProjection);
+    DrawParticles(camera, viewProjection, viewport);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 
-void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection) {
+bool RenderSystem::EnsureParticleTarget(int width, int height) {
+    if (gl_->particleTargetFailed || !gl_->compositeProgram) return false;
+    if (gl_->particleFbo && gl_->particleWidth == width && gl_->particleHeight == height) return true;
+    // The depth copy must have the window's depth format, or the copy is refused.
+    GLint depthBits = 0, stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    GLenum depthFormat = 0;
+    if (depthBits == 24) depthFormat = stencilBits == 8 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+    else if (depthBits == 16 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT16;
+    else if (depthBits == 32 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT32;
+    if (!depthFormat) {
+        gl_->particleTargetFailed = true;
+        Log::Debug("render: window depth of " + std::to_string(depthBits) + "+" + std::to_string(stencilBits) +
+                   " bits has no matching copy format; particles are drawn at full size");
+        return false;
+    }
+    if (!gl_->particleFbo) {
+        glGenFramebuffers(1, &gl_->particleFbo);
+        glGenTextures(1, &gl_->particleColor);
+        glGenRenderbuffers(1, &gl_->particleDepth);
+    }
+    glBindTexture(GL_TEXTURE_2D, gl_->particleColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, gl_->particleDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl_->particleFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_->particleColor, 0);
+    const GLenum attachment = depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, gl_->particleDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        gl_->particleTargetFailed = true;
+        Log::Debug("render: the reduced-size particle target is not supported here; particles are drawn at full size");
+        return false;
+    }
+    gl_->particleWidth = width;
+    gl_->particleHeight = height;
+    return true;
+}
+
+void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, const ViewportRect& viewport) {
     Frame& f = *frame_;
     const Vector3 eye = camera.transform().Position();
     const Vector3 right = camera.transform().Right(), up = camera.transform().Up();
     const Frustum frustum(viewProjection);
     f.particleBatches.clear();
     f.particleVertices.clear();
+    // Part of the viewport the particles can touch, in normalised device coordinates.
+    Vector2 screenLow(1.0f), screenHigh(-1.0f);
+    auto cover = [&](const Vector3& low, const Vector3& high) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 p(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z);
+            const Vector4 clip = viewProjection * Vector4(p, 1.0f);
+            if (clip.w <= 1e-4f) {  // reaches behind the eye: assume the whole view
+                screenLow = Vector2(-1.0f);
+                screenHigh = Vector2(1.0f);
+                return;
+            }
+            const Vector2 ndc = Vector2(clip) / clip.w;
+            screenLow = glm::min(screenLow, ndc);
+            screenHigh = glm::max(screenHigh, ndc);
+        }
+    };
     for (ParticleSystem* system : particleSystems_) {
         if (system->ParticleCount() == 0 || !OnLayers(*system, camera.cullingMask) || !system->GetSprite()) continue;
         if (batching) {
@@ -1403,6 +1548,7 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection) 
                 ++stats_.culled;
                 continue;
             }
+            cover(low, high);
         }
         f.particleBatches.push_back({Distance(eye, system->transform().Position()), system, 0, 0});
     }
@@ -1468,6 +1614,63 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection) 
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.particleVertices.data());
+
+    // Reduced size: the scene's depth is copied down so particles still hide behind things, the
+    // particles are blended into a cleared image (alpha keeps how much of the scene shows
+    // through), and the image is laid over the scene in the rectangle they cover.
+    const int divisor = std::max(1, particleResolutionDivisor);
+    bool reduced = batching && divisor > 1 && viewport.width >= divisor * 8 && viewport.height >= divisor * 8;
+    const int lowWidth = (viewport.width + divisor - 1) / divisor, lowHeight = (viewport.height + divisor - 1) / divisor;
+    if (reduced) reduced = EnsureParticleTarget(lowWidth, lowHeight);
+    if (!batching) {
+        screenLow = Vector2(-1.0f);
+        screenHigh = Vector2(1.0f);
+    }
+    screenLow = glm::clamp(screenLow, Vector2(-1.0f), Vector2(1.0f));
+    screenHigh = glm::clamp(screenHigh, Vector2(-1.0f), Vector2(1.0f));
+    // Window pixels of that rectangle (one pixel of margin for filtering).
+    auto toPixels = [](float ndc, int origin, int size) { return origin + (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
+    const int x0 = std::max(viewport.x, static_cast<int>(std::floor(toPixels(screenLow.x, viewport.x, viewport.width))) - divisor);
+    const int y0 = std::max(viewport.y, static_cast<int>(std::floor(toPixels(screenLow.y, viewport.y, viewport.height))) - divisor);
+    const int x1 = std::min(viewport.x + viewport.width, static_cast<int>(std::ceil(toPixels(screenHigh.x, viewport.x, viewport.width))) + divisor);
+    const int y1 = std::min(viewport.y + viewport.height, static_cast<int>(std::ceil(toPixels(screenHigh.y, viewport.y, viewport.height))) + divisor);
+    if (x1 <= x0 || y1 <= y0) {
+        glEnable(GL_CULL_FACE);
+        return;
+    }
+    if (reduced) {
+        // The reduced image spans the viewport: window pixel p is image pixel (p - origin) * low / size.
+        auto toLow = [](int pixels, int low, int size) { return static_cast<int>(static_cast<int64_t>(pixels) * low / size); };
+        const int lx0 = toLow(x0 - viewport.x, lowWidth, viewport.width), ly0 = toLow(y0 - viewport.y, lowHeight, viewport.height);
+        const int lx1 = std::min(lowWidth, toLow(x1 - viewport.x, lowWidth, viewport.width) + 1);
+        const int ly1 = std::min(lowHeight, toLow(y1 - viewport.y, lowHeight, viewport.height) + 1);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->particleFbo);
+        glScissor(lx0, ly0, lx1 - lx0, ly1 - ly0);
+        if (!gl_->particleBlitChecked) while (glGetError() != GL_NO_ERROR) {}
+        glBlitFramebuffer(viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height, 0, 0,
+                          lowWidth, lowHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        if (!gl_->particleBlitChecked) {
+            gl_->particleBlitChecked = true;
+            if (glGetError() != GL_NO_ERROR) {
+                gl_->particleTargetFailed = true;
+                Log::Debug("render: the scene's depth can't be copied to the reduced-size particle target; "
+                           "particles are drawn at full size");
+                reduced = false;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, reduced ? gl_->particleFbo : 0);
+        if (reduced) {
+            glViewport(0, 0, lowWidth, lowHeight);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        } else {
+            glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+        }
+    } else {
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+    }
+
     GLuint boundTexture = 0;
     int blendMode = -1;
     for (const Frame::ParticleBatch& batch : f.particleBatches) {
@@ -1481,8 +1684,11 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection) 
         const int mode = batch.system->blend == ParticleBlend::Additive ? 1 : 0;
         if (mode != blendMode) {
             blendMode = mode;
+            // In the reduced image alpha is what shows through: smoke multiplies it, sparks keep it.
             if (mode == 1) {
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            } else if (reduced) {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
             } else {
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             }
@@ -1492,6 +1698,26 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection) 
         ++stats_.drawCalls;
         stats_.triangles += batch.count / 3;
     }
+    if (reduced) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glDisable(GL_DEPTH_TEST);
+        glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glUseProgram(gl_->compositeProgram);
+        gl_->currentProgram = gl_->compositeProgram;
+        glUniform1i(gl_->compositeImage, 0);
+        glUniform4f(gl_->compositePlacement, static_cast<float>(viewport.x), static_cast<float>(viewport.y),
+                    1.0f / static_cast<float>(viewport.width), 1.0f / static_cast<float>(viewport.height));
+        glBindTexture(GL_TEXTURE_2D, gl_->particleColor);
+        glBindVertexArray(gl_->emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        stats_.drawCalls += 1;
+        stats_.stateChanges += 3;
+        stats_.triangles += 1;
+        glEnable(GL_DEPTH_TEST);
+    }
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
 }

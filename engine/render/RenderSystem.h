@@ -49,11 +49,14 @@ struct EnumNames<ShadowQuality> {
         {{ShadowQuality::Disable, "Disable"}, {ShadowQuality::Blob, "Blob"}, {ShadowQuality::HardShadows, "HardShadows"}}};
 };
 
-/// A named quality level: what it switches is the shadow form and the shadow map size.
+/// A named quality level: what it switches is the shadow form, the shadow map size and the
+/// size particles are drawn at.
 struct QualityLevel {
     std::string name;
     ShadowQuality shadows = ShadowQuality::Blob;
     int shadowMapSize = 1024;
+    /// See RenderSystem::particleResolutionDivisor.
+    int particleResolutionDivisor = 2;
 };
 
 /// What the last frame cost the GPU side: every draw of scene and UI, the triangles they
@@ -127,12 +130,17 @@ public:
     float vertexLightingDistance = 35.0f;
     /// Side of the square areas (metres, on X and Z) static renderers are merged by.
     float staticCellSize = 64.0f;
+    /// Particles are drawn into an image this many times smaller on each side, then laid over
+    /// the scene: their soft, blended quads cost a quarter of the pixels at 2, a sixteenth at 4.
+    /// 1 = full size. Set by the quality level.
+    int particleResolutionDivisor = 4;
     /// Draw calls of merged static meshes last frame are counted in stats; this is how many
     /// merged meshes exist.
     size_t StaticBatchCount() const;
 
     /// Records the time and counts of each frame from now on (--stats); FrameStatsReport()
-    /// summarises them: median and 99th percentile frame time, and counts per frame.
+    /// summarises them: median and 99th percentile frame time, and counts per frame. While
+    /// recording, each frame waits for the GPU to finish it, so the times are of whole frames.
     void RecordFrameStats(bool on);
     std::string FrameStatsReport() const;
 
@@ -167,13 +175,16 @@ private:
     void DrawCamera(World& world, Camera& camera, const ViewportRect& viewport);
     void DrawShadowMap(Camera& camera, const Light* light);
     /// One draw per system: its particles as quads facing the camera, far systems first.
-    void DrawParticles(Camera& camera, const Matrix4& viewProjection);
+    void DrawParticles(Camera& camera, const Matrix4& viewProjection, const ViewportRect& viewport);
+    /// The reduced-size target particles are drawn into; false when this GL can't have one.
+    bool EnsureParticleTarget(int width, int height);
     void DrawUi(World& world, const ViewportRect& viewport);
     Texture* ResolveTexture(World& world, struct Material& material);
     void AddStatic(MeshRenderer* renderer);
     void RemoveStatic(MeshRenderer* renderer);
     void RebuildStaticCells(World& world);
     void RecordFrame();
+    void RecordDrawTime();
 
     std::unique_ptr<IRenderBackend> backend_;
     std::unique_ptr<Gl> gl_;
@@ -199,8 +210,10 @@ private:
     // --stats: frame times (ms) and counts of every recorded frame, kept in blocks made up front.
     bool recordStats_ = false;
     std::vector<float> frameTimes_;
+    std::vector<float> drawTimes_;  // time inside OnRender: submitting and presenting
     std::vector<RenderStats> frameCounts_;
     int64_t lastFrameStart_ = 0;
+    int64_t drawStart_ = 0;
     size_t recordedFrames_ = 0;
 };
 

@@ -31,6 +31,13 @@ constexpr float kGroundDrop = -0.03f;
 constexpr float kGroundSlope = 0.03f;
 // Ground cross-sections are sparser than the road's: it is flat and lies under the verge.
 constexpr float kGroundSpacing = 8.0f;
+// Smallest chunk and cross-section spacing used, whatever is authored, metres: a typo must not
+// build millions of triangles.
+constexpr float kMinChunk = 10.0f;
+constexpr float kMinSpacing = 0.25f;
+constexpr float kMinDashPeriod = 0.5f;
+constexpr int kMaxLanes = 16;
+constexpr float kMaxEndExtension = 2000.0f;
 // Distance either side of a point over which the bend is measured, metres.
 constexpr float kCurvatureSpan = 5.0f;
 
@@ -100,11 +107,16 @@ void Strip(Mesh& mesh, const SplinePath& path, const std::vector<float>& station
     }
 }
 
-// How sharply the path turns at a distance: radians per metre.
+// How sharply the path turns left or right at a distance (crests and dips do not count):
+// radians per metre.
 float Curvature(const SplinePath& path, float s) {
     const auto how = path.IsClosed() ? EndOfPathInstruction::Loop : EndOfPathInstruction::Stop;
-    const Vector3 a = path.DirectionAtDistance(s - kCurvatureSpan, how);
-    const Vector3 b = path.DirectionAtDistance(s + kCurvatureSpan, how);
+    auto flat = [](Vector3 d) {
+        d.y = 0.0f;
+        return glm::dot(d, d) > 1e-8f ? Normalized(d) : Forward();
+    };
+    const Vector3 a = flat(path.DirectionAtDistance(s - kCurvatureSpan, how));
+    const Vector3 b = flat(path.DirectionAtDistance(s + kCurvatureSpan, how));
     const float cosine = std::clamp(glm::dot(a, b), -1.0f, 1.0f);
     return std::acos(cosine) / (2.0f * kCurvatureSpan);
 }
@@ -141,9 +153,12 @@ void RoadMeshCreator::OnValidate() {
     const std::string where = "RoadMeshCreator on '" + (gameObject() ? gameObject()->Name() : std::string()) + "': ";
     if (!(roadWidth > 0.0f)) Log::Error(where + "roadWidth " + std::to_string(roadWidth) + " is not positive; give half the asphalt width in metres (6 for three lanes)");
     if (laneCount < 1) Log::Error(where + "laneCount " + std::to_string(laneCount) + " is below 1; the road is drawn with one lane");
+    if (laneCount > kMaxLanes) Log::Warning(where + "laneCount " + std::to_string(laneCount) + " is above 16; lines are drawn for 16 lanes");
     if (!(laneSpacing > 0.0f)) Log::Error(where + "laneSpacing " + std::to_string(laneSpacing) + " is not positive; give the metres between lane centres (3)");
     if (!(chunkLength > 0.0f)) Log::Error(where + "chunkLength " + std::to_string(chunkLength) + " is not positive; 100 m chunks are used");
     if (!(sampleSpacing > 0.0f)) Log::Error(where + "sampleSpacing " + std::to_string(sampleSpacing) + " is not positive; 2 m is used");
+    if (chunkLength > 0.0f && chunkLength < kMinChunk) Log::Warning(where + "chunkLength " + std::to_string(chunkLength) + " is below 10 m; 10 m is used");
+    if (sampleSpacing > 0.0f && sampleSpacing < kMinSpacing) Log::Warning(where + "sampleSpacing " + std::to_string(sampleSpacing) + " is below 0.25 m; 0.25 m is used");
     if (roadWidth > 0.0f && laneSpacing > 0.0f && EdgeLineOffset() > roadWidth) {
         Log::Warning(where + "the lanes (" + std::to_string(std::max(laneCount, 1)) + " × " + std::to_string(laneSpacing) +
                      " m) are wider than the asphalt (2 × " + std::to_string(roadWidth) + " m); raise roadWidth");
@@ -162,17 +177,19 @@ SplinePathComponent* RoadMeshCreator::Path() const {
 }
 
 float RoadMeshCreator::LaneOffset(int lane) const {
-    const int lanes = std::max(laneCount, 1);
+    const int lanes = std::clamp(laneCount, 1, kMaxLanes);
     return (static_cast<float>(lane) - static_cast<float>(lanes - 1) * 0.5f) * laneSpacing;
 }
 
 std::vector<float> RoadMeshCreator::LaneLineOffsets() const {
     std::vector<float> out;
-    for (int lane = 0; lane + 1 < std::max(laneCount, 1); ++lane) out.push_back(LaneOffset(lane) + laneSpacing * 0.5f);
+    for (int lane = 0; lane + 1 < std::clamp(laneCount, 1, kMaxLanes); ++lane) out.push_back(LaneOffset(lane) + laneSpacing * 0.5f);
     return out;
 }
 
-float RoadMeshCreator::EdgeLineOffset() const { return static_cast<float>(std::max(laneCount, 1)) * laneSpacing * 0.5f; }
+float RoadMeshCreator::EdgeLineOffset() const {
+    return static_cast<float>(std::clamp(laneCount, 1, kMaxLanes)) * laneSpacing * 0.5f;
+}
 
 float RoadMeshCreator::VergeEdge() const {
     return std::max(roadWidth, 0.0f) + std::max({vergeWidth, kerbWidth, 0.0f});
@@ -196,7 +213,8 @@ void RoadMeshCreator::Rebuild() {
     if (!(roadWidth > 0.0f)) return;  // reported by OnValidate
 
     const float length = path.Length();
-    const float step = chunkLength > 0.0f ? chunkLength : 100.0f;
+    // Guard rails against mistyped sizes: a chunk at least 10 m long (100 m when not positive).
+    const float step = chunkLength > 0.0f ? std::max(chunkLength, kMinChunk) : 100.0f;
     const auto count = std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
     GameObject* container = GetWorld().CreateGameObject(kContainerName, &transform());
     container->SetLayer(gameObject()->Layer());
@@ -234,7 +252,7 @@ std::shared_ptr<Mesh> RoadMeshCreator::BuildChunkMesh(const SplinePath& path, fl
                                                       const Vector3& origin, bool first, bool last) const {
     auto mesh = std::make_shared<Mesh>();
     if (!(to > from) || path.Length() <= 0.0f) return mesh;
-    const float spacing = sampleSpacing > 0.0f ? sampleSpacing : 2.0f;
+    const float spacing = sampleSpacing > 0.0f ? std::max(sampleSpacing, kMinSpacing) : 2.0f;
     const float half = std::max(roadWidth, 0.01f);
     const std::vector<float> stations = Stations(from, to, spacing);
 
@@ -252,7 +270,7 @@ std::shared_ptr<Mesh> RoadMeshCreator::BuildChunkMesh(const SplinePath& path, fl
     const float period = std::max(dashLength, 0.0f) + std::max(gapLength, 0.0f);
     for (const float offset : LaneLineOffsets()) {
         const float l = offset - laneLineWidth * 0.5f, r = offset + laneLineWidth * 0.5f;
-        if (!(period > 0.0f) || gapLength <= 0.0f) {
+        if (!(period >= kMinDashPeriod) || gapLength <= 0.0f) {
             Strip(*mesh, path, stations, l, r, kMarkingLift, kMarkingLift, markingColor, markingColor, origin);
             continue;
         }
@@ -303,8 +321,9 @@ std::shared_ptr<Mesh> RoadMeshCreator::BuildChunkMesh(const SplinePath& path, fl
     groundStrips(ground, near);
     if (!path.IsClosed() && endExtension > 0.0f) {
         // Past the ends there is no road: the ground closes over the centre line.
-        if (first) groundStrips(Stations(-endExtension, from, kGroundSpacing * 4.0f), 0.0f);
-        if (last) groundStrips(Stations(to, to + endExtension, kGroundSpacing * 4.0f), 0.0f);
+        const float extension = std::min(endExtension, kMaxEndExtension);
+        if (first) groundStrips(Stations(-extension, from, kGroundSpacing * 4.0f), 0.0f);
+        if (last) groundStrips(Stations(to, to + extension, kGroundSpacing * 4.0f), 0.0f);
     }
     return mesh;
 }

@@ -1,8 +1,11 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/Log.h"
+#include "engine/World.h"
 
 namespace Engine {
 
@@ -120,8 +123,23 @@ bool SpriteRegistry::RegisterFile(const std::string& name, const std::string& pa
 }
 
 const Sprite* SpriteRegistry::Find(std::string_view name) const {
-    auto it = sprites_.find(std::string(name));
-    return it == sprites_.end() ? nullptr : &it->second;
+    std::string key(name);
+    auto it = sprites_.find(key);
+    if (it != sprites_.end()) return &it->second;
+    World* world = World::Current();
+    if (key.empty() || !world || missing_.count(key)) return nullptr;
+    const std::filesystem::path file = world->AssetsRoot() / "sprites" / (key + ".png");
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) {
+        if (auto texture = Texture::Load(file)) {
+            Sprite sprite;
+            sprite.texture = texture;
+            sprite.aspect = static_cast<float>(texture->Width()) / static_cast<float>(std::max(texture->Height(), 1));
+            return &(sprites_[key] = sprite);
+        }
+    }
+    missing_.insert(std::move(key));
+    return nullptr;
 }
 
 }  // namespace Engine

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/Math.h"
 #include "engine/render/Texture.h"
@@ -30,12 +31,16 @@ public:
     void Register(const std::string& name, const Sprite& sprite);
     /// Loads a PNG as a sprite; false (after an error line) when the file can't be read.
     bool RegisterFile(const std::string& name, const std::string& path);
-    /// The sprite, or nullptr when no sprite has that name.
+    /// The sprite, or nullptr when no sprite has that name. A name not registered yet is looked
+    /// for once as sprites/<name>.png under the current world's assets folder and registered when
+    /// that file exists (the game's own sprites live there).
     const Sprite* Find(std::string_view name) const;
 
 private:
     SpriteRegistry();
-    std::unordered_map<std::string, Sprite> sprites_;
+    mutable std::unordered_map<std::string, Sprite> sprites_;
+    // Names already looked for on disk without a file.
+    mutable std::unordered_set<std::string> missing_;
 };
 
 }  // namespace Engine

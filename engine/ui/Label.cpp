@@ -227,10 +227,9 @@ void Label::Populate(UiDrawList& list, const UiRect& rect, const UiMapping& mapp
     Layout(rect.width, rect.height);
     const Texture* glyphs = resolvedFont_ ? resolvedFont_->Atlas() : nullptr;
     if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
-        // Copies of the characters pushed out in twelve directions, under the text.
-        static const Vector2 kDirections[12] = {{1, 0},       {0.866f, 0.5f},   {0.5f, 0.866f},  {0, 1},
-                                                {-0.5f, 0.866f}, {-0.866f, 0.5f}, {-1, 0},        {-0.866f, -0.5f},
-                                                {-0.5f, -0.866f}, {0, -1},        {0.5f, -0.866f}, {0.866f, -0.5f}};
+        // Copies of the characters pushed out in eight directions, under the text.
+        static const Vector2 kDirections[8] = {{1, 0},  {0.7071f, 0.7071f},  {0, 1},  {-0.7071f, 0.7071f},
+                                               {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
         Color shade = outlineColor;
         shade.a *= alpha * color.a;
         for (const Vector2& direction : kDirections) {

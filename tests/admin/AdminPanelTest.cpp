@@ -79,9 +79,11 @@ TEST_F(AdminPanelTest, NeverOpensWithoutPermissionUnlessTheCommandLineAllowsIt) 
     EXPECT_TRUE(panel->ShowHide());
 }
 
-TEST_F(AdminPanelTest, FiveTapsOnTheCornerSpotOpenIt) {
+TEST_F(AdminPanelTest, FiveTapsOnTheLevelLabelSpotOpenIt) {
     AdminPanel* panel = MakePanel();
-    const Engine::Vector2 corner{40.0f, static_cast<float>(Engine::Screen::Height()) - 40.0f};
+    // Over the level label at the top centre of the screen.
+    const Engine::Vector2 corner{static_cast<float>(Engine::Screen::Width()) * 0.5f,
+                                 static_cast<float>(Engine::Screen::Height()) * (1.0f - 110.0f / 1920.0f)};
     for (int i = 0; i < 4; ++i) Tap(corner);
     EXPECT_FALSE(panel->IsShown());
     Tap(corner);

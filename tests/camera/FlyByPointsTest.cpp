@@ -225,3 +225,37 @@ TEST_F(FlyByPointsTest, WithoutWayPointsAStartPointIsMadeWhereTheControllerStand
 }
 
 }  // namespace
+
+#include "camera/CameraManager.h"
+
+namespace {
+
+TEST_F(FlyByPointsTest, TheCameraModuleInitialisesTheRouteAndForwardsItsFlyRequests) {
+    AddPoint({0, 10, 0}, 0.1f);
+    AddPoint({30, 10, 0}, 0.1f);
+    AddPoint({30, 10, 30}, 0.1f);
+    flown->SetActive(false);
+    controller = flown->AddComponent<FlyByPointsController>();
+    for (FlyPoint* point : points) controller->flyPoints.emplace_back(point);
+    controller->circularFlyPoints = false;
+    flown->SetActive(true);
+    CameraManager* module = flown->AddComponent<CameraManager>();
+    flown->transform().SetPosition({5, 5, 5});
+    module->SetController(controller);  // initialises it: the object goes to the first point
+    ExpectNear(FlownAt(), {0, 10, 0});
+    EXPECT_EQ(controller->CurrentPoint(), points[0]);
+    module->FlyToNextPoint();
+    StepSeconds(0.3f);
+    ExpectNear(FlownAt(), {30, 10, 0});
+    module->FlyTo(points[0]);
+    StepSeconds(0.3f);
+    ExpectNear(FlownAt(), {0, 10, 0});
+    // Without a controller nothing flies.
+    module->SetController(nullptr);
+    module->FlyToNextPoint();
+    module->FlyOnStart();
+    StepSeconds(0.3f);
+    ExpectNear(FlownAt(), {0, 10, 0});
+}
+
+}  // namespace

@@ -229,3 +229,52 @@ TEST_F(GameCameraTest, ZoomAnimationIsFrozenWithTheGameClock) {
 }
 
 }  // namespace
+
+namespace {
+
+class GameCameraOptionsTest : public CameraTest::CameraFixture {};
+
+TEST_F(GameCameraOptionsTest, StartAtTargetOpensOnTheCarInsteadOfGlidingFromTheOrigin) {
+    Step();
+    camera->state = CameraState::FlyFolowTarget;
+    camera->startAtTarget = true;
+    car->transform().SetPosition({-40, 0, 900});
+    camera->FixedUpdate();
+    ExpectNear(camera->nativePos, {-40, 0, 900});
+    // Only the first step: later ones smooth as usual.
+    car->transform().SetPosition({-40, 0, 1000});
+    camera->FixedUpdate();
+    ExpectNear(camera->nativePos, {-40, 0, 902});
+}
+
+TEST_F(GameCameraOptionsTest, OffTheRoadTheSmoothModeTurnsToTheCarAndBackOnceItDrivesAgain) {
+    Step();
+    camera->state = CameraState::FlyFolowTarget;
+    camera->lookAtCarOffRoad = true;
+    Car* player = car->GetComponent<Car>();
+    Engine::GameObject* look = world.CreateGameObject("Look", &car->transform());
+    look->transform().SetLocalPosition({0, 0, 40});
+    player->cameraLookTarget = look;
+    camera->nativePos = {0, 0, 0};
+    auto lookingAt = [&](const Vector3& point) {
+        return glm::dot(rig->transform().Forward(), Engine::Normalized(point - RigPosition()));
+    };
+    camera->FixedUpdate();
+    EXPECT_NEAR(lookingAt({0, 0, 40}), 1.0f, 1e-5f);  // on the road: the look target, exactly
+
+    player->state = UnitState::FreeWinImpulseFly;
+    camera->FixedUpdate();
+    // The look point moves a tenth of the way per step: no snap, then the car.
+    EXPECT_LT(lookingAt({0, 0, 0}), 0.99f);
+    for (int i = 0; i < 120; ++i) camera->FixedUpdate();
+    EXPECT_NEAR(lookingAt({0, 0, 0}), 1.0f, 1e-3f);
+    // Landed and standing (Stunned) it keeps watching the car; driving again it looks ahead.
+    player->state = UnitState::Stunned;
+    for (int i = 0; i < 60; ++i) camera->FixedUpdate();
+    EXPECT_NEAR(lookingAt({0, 0, 0}), 1.0f, 1e-3f);
+    player->state = UnitState::Default;
+    for (int i = 0; i < 120; ++i) camera->FixedUpdate();
+    EXPECT_NEAR(lookingAt({0, 0, 40}), 1.0f, 1e-3f);
+}
+
+}  // namespace

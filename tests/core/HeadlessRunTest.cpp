@@ -20,8 +20,9 @@ namespace {
 const std::string& DEFAULT_TEXT = TestSupport::DEFAULT_PROFILE_TEXT;
 
 // The default profile after the first level's first start: the start tutorial has been shown
-// (a tap closed its window, so the level reloaded and started), and that start counted as the
-// first attempt.
+// (a tap closed its window, so the level reloaded, and a second tap closed the first-start
+// window), that start counted as the first attempt, and the car's first two seconds on the road
+// paid two coins (one a second at the first car level), which the quit save keeps.
 std::string AfterFirstLevelStart() {
     std::string text = DEFAULT_TEXT;
     const auto replace = [&text](const std::string& from, const std::string& to) {
@@ -30,6 +31,7 @@ std::string AfterFirstLevelStart() {
     };
     replace(R"("AttemptNumPassLevel":0)", R"("AttemptNumPassLevel":1)");
     replace(R"("tutorialStartTipWasShow":false)", R"("tutorialStartTipWasShow":true)");
+    replace(R"("coinsCount":0)", R"("coinsCount":2)");
     return text;
 }
 
@@ -60,11 +62,12 @@ int ErrorLines(const std::string& output) {
 }
 
 std::string RunGameIn(const TestSupport::TempDir& dir, int& exitCode) {
-    // A tap anywhere closes the start tutorial's window.
-    const std::filesystem::path taps = dir.Path() / "close-tutorial.txt";
-    std::ofstream(taps) << "at 40 tap 540 960\n";
+    // A tap anywhere closes the start tutorial's window, another the first-start window after
+    // the reload; then the car drives for two seconds and a bit.
+    const std::filesystem::path taps = dir.Path() / "close-windows.txt";
+    std::ofstream(taps) << "at 30 tap 540 960\nat 40 tap 540 960\n";
     const auto result = TestSupport::RunGame("--headless --data-dir '" + dir.Path().string() +
-                                             "' --frames 120 --seed 1 --input '" + taps.string() + "'");
+                                             "' --frames 150 --seed 1 --input '" + taps.string() + "'");
     exitCode = result.exitCode;
     return result.output;
 }

@@ -10,6 +10,8 @@
 #include "support/ProfileText.h"
 
 #include "data/InternalMember.h"
+#include "data/ItemsSettings.h"
+#include "data/ItemTestDoubles.h"
 #include "engine/PlayerPrefs.h"
 #include "support/LogCapture.h"
 
@@ -200,6 +202,48 @@ TEST_F(ProfileTest, HasItemLooksOnlyAtTheFirstMatch) {
     }
     EXPECT_TRUE(info.HasItem(ItemInfo{"B", "y", 2}, -1)) << "a negative count stands for the item's own";
     EXPECT_FALSE(info.HasItem(ItemInfo{"B", "y", 3}, -1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProfileItems, CollectedItemsJoinTheLastMatchingEntryOrStartANewOne) {
+    StorageData::ItemsSettings gemDefinition;
+    gemDefinition.name = "gem";
+    StorageData::PlayerInfo info;
+    info.items = {{"gem", "blue", 1}, {"coin", "", 5}, {"gem", "blue", 2}};
+
+    ItemTest::TestFieldItem blueGem;
+    blueGem.itemName = "gem";
+    blueGem.subVariant = "blue";
+    blueGem.count = 3;
+    blueGem.definition = &gemDefinition;
+    info.SaveCollectItem(blueGem);
+    ASSERT_EQ(info.items.size(), 3u);
+    EXPECT_EQ(info.items[0].count, 1) << "only the last match grows";
+    EXPECT_EQ(info.items[2].count, 5);
+
+    ItemTest::TestFieldItem redGem;
+    redGem.itemName = "gem";
+    redGem.subVariant = "red";
+    redGem.count = 3;
+    redGem.definition = &gemDefinition;
+    info.SaveCollectItem(redGem);
+    ASSERT_EQ(info.items.size(), 4u);
+    EXPECT_EQ(info.items[3].variant, "red");
+    EXPECT_EQ(info.items[3].count, 3);
+
+    TestSupport::LogCapture log;
+    ItemTest::TestFieldItem loose;
+    loose.itemName = "gem";
+    loose.subVariant = "blue";
+    loose.count = 7;
+    info.SaveCollectItem(loose);
+    EXPECT_EQ(log.CountContaining("FieldItem:\"gem\" not have Settings"), 1);
+    ASSERT_EQ(info.items.size(), 5u) << "an item without a definition never joins an entry";
+    EXPECT_EQ(info.items[4].count, 7);
+    EXPECT_EQ(info.GetLevelsInfo("any"), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The bus's dispatch rules: order, double subscription, unsubscribing with a fresh handler,
 // destroyed receivers, changes during a dispatch, payload kept across raises without one.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -194,3 +195,33 @@ TEST_F(EventBusTest, AOneValueRaiseReplacesTheWholePayloadAndIsKeptForTheNext) {
     EXPECT_EQ(bus->GetEvent("NobodyListens"), nullptr);
     EXPECT_EQ(log.size(), 3u);
 }
+
+namespace {
+
+// What the raise observer saw: "name:payload size", with the observer's log shared with the
+// handlers so the order between them shows.
+struct ObserverLog {
+    std::vector<std::string>* log;
+    static void See(void* context, std::string_view name, std::span<const GameEventArg> payload) {
+        static_cast<ObserverLog*>(context)->log->push_back("seen " + std::string(name) + ":" +
+                                                           std::to_string(payload.size()));
+    }
+};
+
+TEST_F(EventBusTest, TheRaiseObserverSeesEveryRaiseBeforeItsHandlersAndRaisesNobodyHears) {
+    ObserverLog seen{&log};
+    EventManager::SetRaiseObserver(&ObserverLog::See, &seen);
+    Receiver* a = Make("a");
+    bus->StartListening("E", On(a));
+    bus->TriggerEvent("E", {1, 2.5f});
+    bus->TriggerEventWith("E", Engine::Vector3(1, 2, 3));
+    bus->TriggerEvent("E");            // the handlers get the last payload: so does the observer
+    bus->TriggerEvent("Unheard", {true});
+    bus->TriggerEvent("UnheardBare");
+    EventManager::SetRaiseObserver(nullptr, &seen);
+    bus->TriggerEvent("E");
+    EXPECT_EQ(log, (std::vector<std::string>{"seen E:2", "a", "seen E:1", "a", "seen E:1", "a", "seen Unheard:1",
+                                             "seen UnheardBare:0", "a"}));
+}
+
+}  // namespace

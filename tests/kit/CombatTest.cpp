@@ -14,6 +14,7 @@
 #include "events/EventManager.h"
 #include "engine/render/Light.h"
 #include "kit/Damageable.h"
+#include "kit/LightEffects.h"
 #include "kit/Damaging.h"
 #include "kit/FractionsManager.h"
 #include "kit/GameManager.h"
@@ -364,6 +365,26 @@ TEST_F(CombatTest, APushFallsWithTheOffsetAndStaysBoundedInLineWithTheEpicenter)
     body->SetIsKinematic(true);
     shakable->ShockWave(Engine::Vector3(0.0f), 10.0f, static_cast<Engine::GameObject*>(nullptr));
     EXPECT_EQ(body->Velocity(), Engine::Vector3(0.0f)) << "a kinematic body is not pushed";
+}
+
+TEST_F(CombatTest, LightEffectsRunEveryFourthFrameUnlessAFlareDrivesThem) {
+    class CountingEffects : public QUILLMARK::LightEffects {
+    public:
+        int runs = 0;
+        void PlayEffects(float m) override {
+            ++runs;
+            LightEffects::PlayEffects(m);
+        }
+    };
+    auto* effects = world.CreateGameObject("Beacon")->AddComponent<CountingEffects>();
+    Step(40);
+    EXPECT_NEAR(effects->runs, 10, 1);
+    effects->runs = 0;
+    for (int i = 0; i < 20; ++i) {
+        effects->PlayEffects(1.5f);  // an outside caller every frame
+        Step();
+    }
+    EXPECT_EQ(effects->runs, 20) << "the regular runs are held back";
 }
 
 TEST_F(CombatTest, AStrongFlareLeavesTheLightOff) {

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "camera/CameraManager.h"
+#include "camera/FlyByPointsController.h"
+#include "camera/FlyPoint.h"
+#include "camera/MouseMoveController.h"
 #include "engine/ComponentRegistry.h"
+#include "engine/render/Camera.h"
 #include "engine/InputState.h"
 #include "engine/InputSystem.h"
 #include "events/EventManager.h"
@@ -195,6 +200,61 @@ TEST_F(ModulesTest, TheShockWaveRelayTellsEveryRegisteredShakableInOrder) {
     bus->TriggerEvent("OnShokWave", {0, 7.5f});
     EXPECT_EQ(first->waves.size(), 1u);
     EXPECT_EQ(log.Errors().size(), 1u) << "a malformed payload is reported, not relayed";
+}
+
+TEST_F(ModulesTest, TheCameraHookKeepsAFlyByPointsControllerAndPlacesTheCameraAtItsFirstPoint) {
+    Engine::GameObject* point = world.CreateGameObject("Point");
+    point->transform().SetPosition({4, 5, 6});
+    auto* flyPoint = point->AddComponent<FlyPoint>();
+    Engine::GameObject* cameraObject = world.CreateGameObject("Main Camera");
+    cameraObject->SetActive(false);
+    auto* camera = cameraObject->AddComponent<Engine::Camera>();
+    auto* route = cameraObject->AddComponent<FlyByPointsController>();
+    route->flyPoints = {flyPoint};
+    auto* cameraManager = cameraObject->AddComponent<CameraManager>();
+    cameraManager->controller = route;
+    cameraObject->SetActive(true);
+    QUILLMARK::GameManager* manager = AddManager();
+    manager->mainCamera = camera;
+    manager->cameraFlyController = route;
+    Step();
+    EXPECT_EQ(manager->cameraManager.Get(), cameraManager);
+    EXPECT_EQ(manager->cameraFlyController.Get(), route);
+    EXPECT_EQ(cameraObject->transform().Position(), Engine::Vector3(4, 5, 6));
+
+    // Another kind of controller: the authored fly controller is cleared.
+    world.Destroy(manager->gameObject());
+    Step();
+    auto* orbit = cameraObject->AddComponent<MouseMoveController>();
+    cameraManager->controller = orbit;
+    QUILLMARK::GameManager* second = AddManager();
+    second->mainCamera = camera;
+    second->cameraFlyController = route;
+    Step();
+    EXPECT_EQ(second->cameraFlyController.Get(), nullptr);
+}
+
+TEST_F(ModulesTest, RegisteredTickablesAreTickedAtTheTickPeriod) {
+    class Ticker : public Engine::Component, public QUILLMARK::ITikable {
+    public:
+        int ticks = 0;
+        Engine::Transform& GetTransform() override { return transform(); }
+        void Tick() override { ++ticks; }
+        void Register() override { QUILLMARK::GameManager::Instance()->RegisterTikable(this); }
+        void Unregister() override { QUILLMARK::GameManager::Instance()->UnregisterTikable(this); }
+    };
+    QUILLMARK::GameManager* manager = AddManager();
+    manager->tickFrequent = 0.1f;
+    Step();
+    auto* ticker = world.CreateGameObject("Ticker")->AddComponent<Ticker>();
+    ticker->Register();
+    ticker->Register();
+    StepSeconds(1.0f);
+    EXPECT_NEAR(ticker->ticks, 10, 1) << "once per 0.1 s, and registered once";
+    ticker->Unregister();
+    const int before = ticker->ticks;
+    StepSeconds(0.5f);
+    EXPECT_EQ(ticker->ticks, before);
 }
 
 TEST_F(ModulesTest, TheInputModuleMeasuresMovementOverPairsOfFrames) {

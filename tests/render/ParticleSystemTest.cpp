@@ -312,7 +312,9 @@ TEST_F(ParticleFrameTest, BurstInFrontOfTheCameraIsDrawnBlendedInOneDrawPerSyste
         ParticleSystem* near = AddBurst({0, 0, 5}, c.particle, c.blend);
         ParticleSystem* far = AddBurst({0.5f, 0.5f, 9}, c.particle, c.blend);
         const Engine::RenderImage& image = Frame();
-        EXPECT_EQ(render->DrawCalls(), emptyDraws + 2) << c.name << ": one draw per system";
+        // One draw per system, and one laying the reduced-size particle image over the scene.
+        const int overlay = render->particleResolutionDivisor > 1 ? 1 : 0;
+        EXPECT_EQ(render->DrawCalls(), emptyDraws + 2 + overlay) << c.name << ": one draw per system";
         const float before = empty.Pixel(45, 80).r + empty.Pixel(45, 80).g;
         const float after = image.Pixel(45, 80).r + image.Pixel(45, 80).g;
         if (c.brighter) EXPECT_GT(after, before + 0.5f) << c.name;
@@ -324,7 +326,7 @@ TEST_F(ParticleFrameTest, BurstInFrontOfTheCameraIsDrawnBlendedInOneDrawPerSyste
         // Systems of inactive objects are not drawn.
         near->gameObject()->SetActive(false);
         Frame();
-        EXPECT_EQ(render->DrawCalls(), emptyDraws + 1) << c.name;
+        EXPECT_EQ(render->DrawCalls(), emptyDraws + 1 + overlay) << c.name;
         far->gameObject()->SetActive(false);
         const Engine::RenderImage& hidden = Frame();
         EXPECT_EQ(render->DrawCalls(), emptyDraws) << c.name;

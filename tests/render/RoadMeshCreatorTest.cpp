@@ -210,6 +210,17 @@ TEST_F(RoadMeshCreatorTest, KerbsLineTheBendsOnlyAndGroundReachesFarAndPastTheEn
     EXPECT_NEAR(groundAfter, length + creator->endExtension, 1e-3f);
     EXPECT_LT(creator->GroundDrop(creator->groundReach), creator->GroundDrop(creator->VergeEdge() + 1.0f))
         << "the ground falls away from the road";
+
+    // A straight road over a hill: the crest is no bend, and the surface follows the rise.
+    RoadMeshCreator* hill = MakeRoad({{200, 0, 0}, {200, 0, 100}, {200, 20, 180}, {200, 0, 260}, {200, 0, 400}});
+    int kerbs = 0;
+    float highest = 0.0f;
+    for (const Placed& v : Vertices(*hill)) {
+        kerbs += v.color == hill->kerbColor || v.color == hill->kerbAltColor;
+        if (v.color == hill->asphaltColor) highest = std::max(highest, v.world.y);
+    }
+    EXPECT_EQ(kerbs, 0);
+    EXPECT_NEAR(highest, 20.0f, 0.5f);
 }
 
 TEST_F(RoadMeshCreatorTest, MissingOrEmptyPathIsReportedOnceAndBuildsNothing) {
@@ -231,6 +242,35 @@ TEST_F(RoadMeshCreatorTest, MissingOrEmptyPathIsReportedOnceAndBuildsNothing) {
     EXPECT_NE(errors[1].find("OnePoint"), std::string::npos) << errors[1];
     EXPECT_NE(errors[1].find("length 0"), std::string::npos) << errors[1];
     EXPECT_EQ(bare->transform().ChildCount(), 0);
+}
+
+TEST_F(RoadMeshCreatorTest, MistypedSizesBuildABoundedRoad) {
+    struct Case {
+        const char* name;
+        void (*set)(RoadMeshCreator&);
+    };
+    const Case cases[] = {
+        {"hair-thin cross-sections", [](RoadMeshCreator& c) { c.sampleSpacing = 1e-5f; }},
+        {"centimetre chunks", [](RoadMeshCreator& c) { c.chunkLength = 0.01f; }},
+        {"millimetre dashes", [](RoadMeshCreator& c) {
+             c.dashLength = 0.001f;
+             c.gapLength = 0.001f;
+         }},
+        {"five hundred lanes", [](RoadMeshCreator& c) { c.laneCount = 500; }},
+        {"ground to the moon", [](RoadMeshCreator& c) { c.endExtension = 4e8f; }},
+    };
+    RoadMeshCreator* normal = MakeRoad({{0, 0, 0}, {0, 0, 300}});
+    size_t usual = 0;
+    for (const auto& chunk : normal->Chunks()) usual += chunk.mesh->TriangleCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadMeshCreator* road = MakeRoad({{0, 0, 0}, {0, 0, 300}}, false, c.set);
+        size_t triangles = 0;
+        for (const auto& chunk : road->Chunks()) triangles += chunk.mesh->TriangleCount();
+        EXPECT_GT(triangles, 0u);
+        EXPECT_LT(triangles, usual * 12) << "at most about ten times the usual road";
+        EXPECT_LE(road->Chunks().size(), 30u);
+    }
 }
 
 TEST_F(RoadMeshCreatorTest, CopyOfABuiltRoadBuildsItsOwnChunksOnce) {

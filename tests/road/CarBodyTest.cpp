@@ -194,6 +194,18 @@ TEST_F(CarBodyTest, ACopyOfABuiltCarShowsTheSameMeshesWithoutDoubledParts) {
         EXPECT_EQ(parts->GetChild(i)->gameObject()->GetComponent<Engine::MeshRenderer>()->GetMesh(), car->BodyMesh().get());
     }
     EXPECT_EQ(bodies, 1);
+
+    // A gold car copied while a sparkle is small keeps twinkling at full size.
+    CarBody* gold = MakeCar("Gold", CarBodyStyle::Saloon);
+    Part(*gold, "Sparkle 0")->transform().SetLocalScale(Vector3(0.05f));
+    auto* goldCopy = world.Instantiate(*gold->gameObject())->GetComponent<CarBody>();
+    GameObject* sparkle = Part(*goldCopy, "Sparkle 0");
+    ASSERT_NE(sparkle, nullptr);
+    auto* flicker = sparkle->GetComponent<Flicker>();
+    ASSERT_NE(flicker, nullptr);
+    flicker->minScale = flicker->maxScale = 1.0f;  // hold the pulse at its base size
+    Step(1);
+    EXPECT_NEAR(sparkle->transform().LocalScale().x, 1.0f, 1e-3f);
 }
 
 TEST_F(CarBodyTest, UnknownKindOrStyleIsReportedOnceAndDrawnAsAWhiteSaloon) {
@@ -282,6 +294,11 @@ TEST_F(CarBodyTest, SpringboardRisesAlongItsLengthWithFlagsAboveAndRefusesBadMea
         }
     }
     EXPECT_EQ(under, 0);
+    // A mistyped length of a thousand kilometres still builds a bounded mesh.
+    board->length = 1e6f;
+    board->Rebuild();
+    ASSERT_NE(board->RampMesh(), nullptr);
+    EXPECT_LT(board->RampMesh()->TriangleCount(), 5000u);
 
     TestSupport::LogCapture log;
     const Engine::Json file = Engine::Json::parse(R"({"objects": [

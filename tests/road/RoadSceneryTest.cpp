@@ -64,11 +64,14 @@ TEST_F(RoadSceneryTest, NothingStandsOnTheRoadOrItsVergeInEitherTheme) {
         RoadScenery* scenery = MakeScenery(theme, 3);
         ASSERT_GT(scenery->Placements().size(), 50u);
         EXPECT_GE(scenery->KeepClear(), road->VergeEdge());
-        int onRoad = 0;
+        int onRoad = 0, besideVerge = 0;
         for (const RoadScenery::Placement& p : scenery->Placements()) {
-            if (DistanceToRoad(path, p.position) < road->VergeEdge() + p.radius - 0.05f) ++onRoad;
+            const float distance = DistanceToRoad(path, p.position);
+            if (distance < road->VergeEdge() + p.radius - 0.05f) ++onRoad;
+            if (distance < scenery->KeepClear()) ++besideVerge;
         }
         EXPECT_EQ(onRoad, 0);
+        EXPECT_GT(besideVerge, 10) << "posts line the road right beside the verge";
         // Every vertex below head height, too (lamp arms reach out higher up).
         int touching = 0;
         for (const RoadScenery::Chunk& chunk : scenery->Chunks()) {
@@ -166,6 +169,34 @@ TEST_F(RoadSceneryTest, EnvironmentTemplatesThemeTheRoadAndSkyOfARealScene) {
         }
     }
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+TEST_F(RoadSceneryTest, MistypedAmountsPlaceABoundedNumberOfProps) {
+    MakeRoad({{0, 0, 0}, {0, 0, 300}});
+    const size_t usual = MakeScenery(SceneryTheme::Countryside, 9)->Placements().size();
+    GameObject* object = world.CreateGameObject("Crowded");
+    auto* crowded = object->AddComponent<RoadScenery>();
+    crowded->density = 1e7f;
+    crowded->postSpacing = 1e-4f;
+    crowded->chunkLength = 1e-3f;
+    Step(1);
+    EXPECT_GT(crowded->Placements().size(), usual);
+    EXPECT_LT(crowded->Placements().size(), usual * 40);
+    EXPECT_LE(crowded->Chunks().size(), 30u);
+}
+
+TEST_F(RoadSceneryTest, AStretchWithoutPropsDrawsNothingAndReportsNothing) {
+    MakeRoad({{0, 0, 0}, {0, 0, 300}});
+    TestSupport::LogCapture log;
+    GameObject* object = world.CreateGameObject("Bare");
+    auto* bare = object->AddComponent<RoadScenery>();
+    bare->density = 0.0f;
+    bare->postSpacing = 0.0f;
+    Step(2);
+    EXPECT_TRUE(bare->Placements().empty());
+    EXPECT_EQ(bare->Chunks().size(), 3u);
+    EXPECT_TRUE(object->GetComponentsInChildren<Engine::MeshRenderer>().empty());
+    EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST_F(RoadSceneryTest, NoRoadInTheSceneIsOneErrorLine) {

@@ -277,3 +277,29 @@ TEST_F(HudTest, TheManagerPushesTheStoredSwitchesIntoTheCrossOutButtonsAndRaises
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LabelFallbackTest, AMissingFontOrSpriteDrawsWithTheDefaultFontAndLogsOneLineEach) {
+    TestSupport::LogCapture log;
+    Engine::World world;
+    world.MakeCurrent();
+    std::vector<Engine::Label*> labels;
+    for (int i = 0; i < 2; ++i) {
+        Engine::GameObject* object = world.CreateGameObject("Label");
+        auto* label = object->AddComponent<Engine::Label>();
+        label->font = "/nowhere/Missing-Bold.otf";
+        label->SetText("GO! <sprite name=\"no-such-sprite\">");
+        labels.push_back(label);
+    }
+    for (Engine::Label* label : labels) {
+        label->Layout(800, 200);
+        EXPECT_GT(label->TextSize().x, 0.0f) << "the text is laid out with the default font";
+    }
+    labels[0]->fontSize = 60;
+    labels[0]->Layout(800, 200);
+    EXPECT_EQ(log.CountContaining("Missing-Bold.otf"), 1);
+    EXPECT_EQ(log.CountContaining("no-such-sprite"), 1);
+}
+
+}  // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/MethodRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "support/WorldFixture.h"
@@ -156,3 +158,24 @@ TEST_F(JoysticAxisTest, CreepsTowardsTheKnobWhileHeldOnly) {
 }
 
 }  // namespace
+
+// Scenes wire the joystick's events to registered methods; authored listeners get the x part.
+class AxisLog : public Engine::Component {
+public:
+    std::vector<float> xs;
+    void OnX(float x) { xs.push_back(x); }
+};
+ENGINE_REGISTER_COMPONENT(AxisLog);
+ENGINE_REGISTER_METHOD(AxisLog, OnX);
+
+TEST_F(JoysticAxisTest, AuthoredDragListenersGetTheHorizontalPartOfEachStep) {
+    AxisLog* log = world.CreateGameObject("Log")->AddComponent<AxisLog>();
+    joystick->OnMouseDrag().authored.AddAuthoredListener(log->gameObject(), "AxisLog", "OnX");
+    const Engine::Vector2 press = Centre(background);
+    joystick->OnPointerDown(At(press));
+    joystick->OnBeginDrag(At(press));
+    joystick->OnDrag(At(press + Engine::Vector2(20, 5), {20, 5}));
+    joystick->OnDrag(At(press + Engine::Vector2(-10, 5), {-30, 0}));
+    // The drag begins with a step of no movement.
+    EXPECT_EQ(log->xs, (std::vector<float>{0.0f, 20.0f, -30.0f}));
+}

@@ -76,6 +76,15 @@ TEST_F(SwipeKeysTest, EachArrowGivesTheSideOfAStrokeThatWayOncePerPress) {
     EXPECT_EQ(keys->Target(), swiper);
 }
 
+TEST_F(SwipeKeysTest, AFrozenGameTakesNoSteering) {
+    Engine::Time::SetTimeScale(0.0f);
+    Play("at 3 key tap LeftArrow\n", 5);
+    EXPECT_TRUE(heard.empty());
+    Engine::Time::SetTimeScale(1.0f);
+    Play("at 2 key tap LeftArrow\n", 4);
+    ASSERT_EQ(heard.size(), 1u);
+}
+
 TEST_F(SwipeKeysTest, ADisabledSwiperHearsNoKeys) {
     swiper->SetEnabled(false);
     Play("at 3 key tap LeftArrow\nat 6 key tap UpArrow\n", 10);

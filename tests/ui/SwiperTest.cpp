@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
+#include "engine/MethodRegistry.h"
 #include "engine/InputScript.h"
 #include "engine/InputSystem.h"
 #include "engine/ScriptedInputBackend.h"
@@ -279,3 +281,28 @@ TEST_F(SwiperCarouselTest, MainMenuArrowEventsOnTheBusSwitchPanels) {
 }
 
 }  // namespace
+
+// Scenes wire a swipe to any registered method: the authored listeners run first, with the side.
+class SideLog : public Engine::Component {
+public:
+    std::vector<int> sides;
+    std::vector<size_t> codeHeardBefore;
+    const std::vector<Heard>* code = nullptr;
+    void OnSide(int side) {
+        sides.push_back(side);
+        codeHeardBefore.push_back(code ? code->size() : 0);
+    }
+};
+ENGINE_REGISTER_COMPONENT(SideLog);
+ENGINE_REGISTER_METHOD(SideLog, OnSide);
+
+TEST_F(SwiperTest, AuthoredListenersHearTheSideBeforeCodeListeners) {
+    SideLog* log = world.CreateGameObject("Log")->AddComponent<SideLog>();
+    log->code = &heard;
+    swiper->onSwiperSelectContentEvent.authored.AddAuthoredListener(log->gameObject(), "SideLog", "OnSide");
+    Play("at 30 press 540 900\nafter 1 move 420 900 over 4\nafter 30 release\n"
+         "at 90 press 540 900\nafter 1 move 540 1100 over 4\n", 120);
+    EXPECT_EQ(Sides(), (std::vector<Side>{Side::Right, Side::Up}));
+    EXPECT_EQ(log->sides, (std::vector<int>{static_cast<int>(Side::Right), static_cast<int>(Side::Up)}));
+    EXPECT_EQ(log->codeHeardBefore, (std::vector<size_t>{0, 1})) << "authored first, then code";
+}
