@@ -26,6 +26,14 @@ constexpr const char* COMPANION_SUFFIXES[] = {"-journal", "-wal", "-shm"};
 
 constexpr int BUSY_TIMEOUT_MS = 2000;
 
+// The one object of a store; SQLite keeps this text as it is, so an open compares it to know that
+// saves will work (an altered table or an added trigger could refuse every save).
+constexpr const char* ENTRIES_TABLE = "CREATE TABLE entries ("
+                                      "  key TEXT PRIMARY KEY NOT NULL,"
+                                      "  kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)),"
+                                      "  value ANY NOT NULL"
+                                      ") WITHOUT ROWID";
+
 std::string SqliteMessage(sqlite3* db, int rc) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (message.empty() || message == "not an error") message = sqlite3_errstr(rc);
@@ -310,6 +318,21 @@ KeyValueStore::OpenOutcome KeyValueStore::Validate(std::string& reason) {
         reason = "unknown store format version " + std::to_string(version);
         return OpenOutcome::Damaged;
     }
+    {
+        Statement schema(db_, "SELECT type, name, sql FROM sqlite_schema");
+        if (schema.PrepareCode() != SQLITE_OK) return classify(schema.PrepareCode());
+        int rc = SQLITE_OK;
+        while ((rc = schema.Step()) == SQLITE_ROW) {
+            const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(schema.Get(), 2));
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(schema.Get(), 1));
+            if (!sql || std::string_view(sql) != ENTRIES_TABLE) {
+                reason = "its layout was changed (" + std::string(name ? name : "an unnamed object") +
+                         " is not what this game creates), so saves could fail";
+                return OpenOutcome::Damaged;
+            }
+        }
+        if (rc != SQLITE_DONE) return classify(rc);
+    }
     return LoadEntries(reason) ? OpenOutcome::Opened : OpenOutcome::Damaged;
 }
 
@@ -318,11 +341,7 @@ bool KeyValueStore::CreateSchema(std::string& reason) {
     const std::string sql = "BEGIN IMMEDIATE;"
                             "PRAGMA application_id = " + std::to_string(APPLICATION_ID) + ";"
                             "PRAGMA user_version = " + std::to_string(FORMAT_VERSION) + ";"
-                            "CREATE TABLE entries ("
-                            "  key TEXT PRIMARY KEY NOT NULL,"
-                            "  kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)),"
-                            "  value ANY NOT NULL"
-                            ") WITHOUT ROWID;"
+                            + std::string(ENTRIES_TABLE) + ";"
                             "COMMIT;";
     const int rc = Exec(db_, sql.c_str());
     if (rc != SQLITE_OK) {

@@ -228,6 +228,17 @@ std::string OurIdOtherLayout(const fs::path& scratch) {
     return ReadBytes(scratch);
 }
 
+// A store of ours with an object added that would refuse every save.
+std::string WithRefusingTrigger(const std::string& valid, const fs::path& scratch) {
+    WriteBytes(scratch, valid);
+    sqlite3* db = nullptr;
+    sqlite3_open(scratch.c_str(), &db);
+    sqlite3_exec(db, "CREATE TRIGGER refuse BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'no'); END",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return ReadBytes(scratch);
+}
+
 const DamageCase DAMAGE_CASES[] = {
     {"garbage", [](const std::string&, const fs::path&) {
          std::mt19937 bytes(7);
@@ -264,6 +275,8 @@ const DamageCase DAMAGE_CASES[] = {
          bytes[47] = 5;
          return bytes;
      }, "unsupported file format"},
+    // Opens and reads fine, but every save would fail.
+    {"a trigger that refuses saves", WithRefusingTrigger, "layout was changed (refuse"},
 };
 
 TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideIntactAndReplacedByAnEmptyStore) {

@@ -1,6 +1,7 @@
 // Settings records read through Resources (levels, sounds) and the physics settings file: the
 // input is written as the record's file and loaded the way the game loads it.
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -29,6 +30,10 @@ std::filesystem::path assets;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSupport::QuietLog();
     assets = ScratchFolder() / ("roadgame-fuzz-settings-" + std::to_string(getpid()));
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(assets, ec);
+    });
     std::filesystem::create_directories(assets / "Settings");
     return 0;
 }

@@ -1,6 +1,7 @@
 // The key-value store opening arbitrary bytes as its file: a damaged file is set aside and a
 // fresh store made, a healthy one loads, and either way the store works and saves.
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -26,6 +27,10 @@ std::filesystem::path folder;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSupport::QuietLog();
     folder = ScratchFolder() / ("roadgame-fuzz-store-" + std::to_string(getpid()));
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    });
     return 0;
 }
 
