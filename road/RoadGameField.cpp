@@ -156,6 +156,16 @@ void RoadGameField::ReInit() {
             bus->StartListening(ON_TUTORIAL_CLOSE, GameEventHandler::Bind<&RoadGameField::OnTutorialClose>(this));
         }
         tutorialPending_ = true;
+        // The tutorial shows the car where a run starts, on the road: the first start offset
+        // long enough for the run (no random draw, so the run after the tutorial is unchanged).
+        startPoint = 0.0f;
+        for (float point : finishPoints) {
+            if (point >= LevelRecord().maxDistance) {
+                startPoint = point;
+                break;
+            }
+        }
+        PlaceAtStart();
         StartCoroutine(TutorialRoutine());
         return;
     }
