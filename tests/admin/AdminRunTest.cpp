@@ -2,6 +2,7 @@
 // taps on the panel's corner spot and its controls, read back through the run trace and the
 // stored profile.
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@ constexpr const char* OPEN_PANEL =
     "at 20 tap 540 1810\nafter 4 tap 540 1810\nafter 4 tap 540 1810\nafter 4 tap 540 1810\nafter 4 tap 540 1810\n";
 constexpr int HUNDRED_COINS_Y = 296;
 constexpr int SKIP_LEVEL_Y = 116;
+constexpr int CAR_EVERY_METER_Y = 983;
 
 class AdminRunTest : public ::testing::Test {
 protected:
@@ -60,6 +62,15 @@ protected:
         return lines;
     }
 
+    /// Largest number of live traffic cars in the state lines.
+    static int MaxTraffic(const std::vector<nlohmann::json>& lines) {
+        int most = 0;
+        for (const auto& line : lines) {
+            if (line.value("kind", "") == "state") most = std::max(most, line.value("traffic", 0));
+        }
+        return most;
+    }
+
     static int Count(const std::vector<nlohmann::json>& lines, const std::string& event) {
         int n = 0;
         for (const auto& line : lines) n += line.value("event", "") == event;
@@ -80,13 +91,26 @@ TEST_F(AdminRunTest, HundredCoinsReachTheStoredProfileExactlyOnce) {
     EXPECT_EQ(StoredProfile().coinsCount, withoutCheat + 100);
 }
 
-TEST_F(AdminRunTest, SkipLevelLoadsTheNextLevel) {
+TEST_F(AdminRunTest, SkipLevelWinsTheLevel) {
     SeedProfile(0);
     std::string script = OPEN_PANEL;
     script += "after 20 tap 540 " + std::to_string(SKIP_LEVEL_Y) + "\n";
     const auto lines = Run(script, 160);
     EXPECT_EQ(Count(lines, "OnSkipLevelClick"), 1);
     EXPECT_EQ(Count(lines, "WinLevel"), 1);
+}
+
+TEST_F(AdminRunTest, TheTrafficSliderThickensTrafficInTheSameRun) {
+    // A fresh profile: the tutorial and the first-start window close on the first two taps, then
+    // the panel opens.
+    const std::string open = "at 40 tap 540 960\nat 70 tap 540 960\nat 100 tap 540 1810\nafter 4 tap 540 1810\n"
+                             "after 4 tap 540 1810\nafter 4 tap 540 1810\nafter 4 tap 540 1810\n";
+    const auto plain = Run(open, 1500);
+    // Drag the spacing slider's handle to its left end (a car every metre), then close the panel.
+    const std::string drag = "after 10 press 140 " + std::to_string(CAR_EVERY_METER_Y) + "\nafter 1 move 60 " +
+                             std::to_string(CAR_EVERY_METER_Y) + " over 5\nafter 5 release\nafter 5 tap 540 1810\n";
+    const auto dense = Run(open + drag, 1500);
+    EXPECT_GT(MaxTraffic(dense), 3 * MaxTraffic(plain)) << "plain run: " << MaxTraffic(plain);
 }
 
 }  // namespace
