@@ -14,7 +14,7 @@
 #include "events/GameEvent.h"
 
 namespace StorageData {
-struct LevelSettings;
+class LevelSettings;
 }
 class Car;
 class PoliceCar;

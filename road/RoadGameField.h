@@ -184,7 +184,6 @@ private:
 
     uint64_t swipeListener_ = 0;
     Engine::Ref<Swiper> subscribedSwiper_;
-    bool listening_ = false;
     bool tutorialPending_ = false;
     bool acceleratedBeforeFinish_ = false;
     mutable bool reportedLevelRecord_ = false;

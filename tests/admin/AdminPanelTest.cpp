@@ -165,7 +165,9 @@ TEST_F(AdminPanelTest, CheckBoxRaisesItsEventAtCreationAndOnEveryChange) {
     EXPECT_EQ(Engine::PlayerPrefs::GetInt("ImmortalyBooster", -1), 1);
     for (const auto& level : GameManager::LevelsSettings()->levels) {
         for (const auto& offer : level.boosterSettings) {
-            if (offer.boosterType == BoosterType::Immortality) EXPECT_TRUE(offer.enableInGame);
+            if (offer.boosterType == BoosterType::Immortality) {
+                EXPECT_TRUE(offer.enableInGame);
+            }
         }
     }
     Control<AdminCheckBox>(panel, "CanFlyRotate")->toggle->SetIsOn(false);
