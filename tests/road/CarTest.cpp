@@ -164,7 +164,9 @@ TEST_P(TrafficHealTest, ATrafficCarLosesTheOtherCarsMassOver80) {
     EXPECT_TRUE(victim->CrashWith(*hitter, ContactWith(*hitter)));
     EXPECT_FLOAT_EQ(victim->heals, c.healsAfter);
     EXPECT_EQ(victim->state == UnitState::FreeImpulseFly, c.knockedOut);
-    if (!c.knockedOut) EXPECT_FLOAT_EQ(victim->speedMove, victim->nominalSpeed) << "slows to its cruise speed";
+    if (!c.knockedOut) {
+        EXPECT_FLOAT_EQ(victim->speedMove, victim->nominalSpeed) << "slows to its cruise speed";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Masses, TrafficHealTest,

@@ -107,7 +107,9 @@ TEST_F(PoliceTest, RightBehindThePlayerInItsLaneItStartsARammingBurst) {
         police->distanceOnRoad = -c.gap;
         Step(9);
         EXPECT_EQ(behavior->forsing, c.rams);
-        if (c.rams) EXPECT_NEAR(police->speedMove, player->speedMove * 0.9f, 1e-3f) << "first it falls back";
+        if (c.rams) {
+            EXPECT_NEAR(police->speedMove, player->speedMove * 0.9f, 1e-3f) << "first it falls back";
+        }
         player->state = UnitState::Default;
         world.Destroy(police->gameObject());
         Step();
