@@ -18,10 +18,10 @@ std::string AnimatedDigitsLabel::Text(int value) const {
     const size_t open = format.find("{0:");
     if (open != std::string::npos) {
         const size_t close = format.find('}', open);
-        const std::string spec = close == std::string::npos ? std::string() : format.substr(open + 3, close - open - 3);
-        if (!spec.empty() && spec.find_first_not_of('0') == std::string::npos) {
+        const std::string padding = close == std::string::npos ? std::string() : format.substr(open + 3, close - open - 3);
+        if (!padding.empty() && padding.find_first_not_of('0') == std::string::npos) {
             std::string digits = std::to_string(value < 0 ? -value : value);
-            if (digits.size() < spec.size()) digits.insert(0, spec.size() - digits.size(), '0');
+            if (digits.size() < padding.size()) digits.insert(0, padding.size() - digits.size(), '0');
             if (value < 0) digits.insert(0, "-");
             return format.substr(0, open) + digits + format.substr(close + 1) + iconTag;
         }
