@@ -1,12 +1,12 @@
 #include "ui/CoinsLabel.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "engine/Time.h"
+#include "ui/HoldFade.h"
 
 ENGINE_REGISTER_COMPONENT(CoinsLabel);
 
@@ -29,11 +29,7 @@ void CoinsLabel::ShowCoins(int count) {
 }
 
 float CoinsLabel::Opacity() const {
-    if (shownAt_ < 0.0f) return 0.0f;
-    const float elapsed = Engine::Time::GameTime() - shownAt_;
-    if (elapsed <= holdDuration) return 1.0f;
-    if (fadeDuration <= 0.0f) return 0.0f;
-    return std::clamp(1.0f - (elapsed - holdDuration) / fadeDuration, 0.0f, 1.0f);
+    return HoldFadeOpacity(shownAt_, Engine::Time::GameTime(), holdDuration, fadeDuration);
 }
 
 void CoinsLabel::Update() {

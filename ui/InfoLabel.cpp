@@ -1,12 +1,11 @@
 #include "ui/InfoLabel.h"
 
-#include <algorithm>
-
 #include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "engine/Time.h"
 #include "engine/World.h"
+#include "ui/HoldFade.h"
 
 ENGINE_REGISTER_COMPONENT(InfoLabel);
 
@@ -38,11 +37,7 @@ void InfoLabel::ShowMessage(const std::string& text, const Engine::Color& color)
 }
 
 float InfoLabel::Opacity() const {
-    if (shownAt_ < 0.0f) return 0.0f;
-    const float elapsed = Engine::Time::GameTime() - shownAt_;
-    if (elapsed <= holdDuration) return 1.0f;
-    if (fadeDuration <= 0.0f) return 0.0f;
-    return std::clamp(1.0f - (elapsed - holdDuration) / fadeDuration, 0.0f, 1.0f);
+    return HoldFadeOpacity(shownAt_, Engine::Time::GameTime(), holdDuration, fadeDuration);
 }
 
 void InfoLabel::Update() {
