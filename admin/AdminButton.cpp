@@ -1,7 +1,7 @@
 #include "admin/AdminButton.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
 
 ENGINE_REGISTER_COMPONENT(AdminButton);
 

@@ -1,8 +1,8 @@
 #include "admin/AdminPanelOpener.h"
 
 #include "admin/AdminPanel.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
 
 ENGINE_REGISTER_COMPONENT(AdminPanelOpener);
 

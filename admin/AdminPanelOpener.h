@@ -2,8 +2,8 @@
 // The secret spot of the HUD (over the level label) that opens the admin panel: each click on the button of its object
 // is one show/hide request to the live panel (the panel counts them while it is hidden).
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 
 class AdminPanelOpener : public Engine::Component {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 enum class GamingPerformance : int32_t {
     Horrible = 10,

@@ -1,7 +1,7 @@
 #pragma once
 // A scene component that is set up once, on demand, in an order given by its sort index.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class Initializable : public Engine::Component {
 public:

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 #ifndef ROADGAME_SOURCE_DIR
 #define ROADGAME_SOURCE_DIR ""

@@ -1,9 +1,9 @@
 #include "app/DemoSpinner.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
 
 ENGINE_REGISTER_COMPONENT(DemoSpinner);
 

@@ -1,7 +1,7 @@
 #pragma once
 // A small component of the demo scene: turns its object and, optionally, ends the run.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class DemoSpinner : public Engine::Component {
 public:

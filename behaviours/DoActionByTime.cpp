@@ -1,6 +1,6 @@
 #include "behaviours/DoActionByTime.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(DoActionByTime);
 

@@ -5,8 +5,8 @@
 // deactivated or destroyed.
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/AuthoredEvent.h"
-#include "engine/Coroutine.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/time/Coroutine.h"
 
 class DoActionByTime : public DoBaseOnEvent {
 public:

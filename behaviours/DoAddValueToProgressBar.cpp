@@ -1,7 +1,7 @@
 #include "behaviours/DoAddValueToProgressBar.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "ui/AnimatedSlider.h"

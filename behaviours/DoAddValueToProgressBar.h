@@ -5,7 +5,7 @@
 #include <string>
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 
 class AnimatedSlider;
 

@@ -1,7 +1,7 @@
 #include "behaviours/DoAnimationTriggerOnEvent.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "loggers/Debug.h"
 
 ENGINE_REGISTER_COMPONENT(DoAnimationTriggerOnEvent);

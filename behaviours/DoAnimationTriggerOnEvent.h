@@ -5,8 +5,8 @@
 #include <string>
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
 #include "engine/animation/Animator.h"
 
 class DoAnimationTriggerOnEvent : public DoBaseOnEvent {

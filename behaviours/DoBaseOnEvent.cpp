@@ -1,6 +1,6 @@
 #include "behaviours/DoBaseOnEvent.h"
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 #include "events/EventManager.h"
 
 using Utilities::EventManager;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "events/GameEvent.h"
 
 class DoBaseOnEvent : public Engine::Component {

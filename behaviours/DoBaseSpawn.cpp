@@ -1,10 +1,10 @@
 #include "behaviours/DoBaseSpawn.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Random.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/math/Random.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/Coroutine.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 
 class DoBaseSpawn : public DoBaseOnEvent {
 public:

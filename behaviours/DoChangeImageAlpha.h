@@ -3,8 +3,8 @@
 // fromTo.y over `duration` seconds, replacing a fade still running.
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/Ref.h"
-#include "engine/Tween.h"
+#include "engine/scene/Ref.h"
+#include "engine/animation/Tween.h"
 #include "engine/ui/Image.h"
 
 class DoChangeImageAlpha : public DoBaseOnEvent {

@@ -1,11 +1,11 @@
 #include "behaviours/DoDestroyByScalingOnAttach.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/CoroutineScheduler.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/time/CoroutineScheduler.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
+#include "engine/scene/World.h"
 #include "kit/FindInterface.h"
 #include "services/IPool.h"
 

@@ -6,11 +6,11 @@
 // The pool is authored as a scene object that carries a pool (a pool field manager, for
 // example): the first component on it that is a pool is used. Code may set poolOverride instead.
 
-#include "engine/AnimationCurve.h"
-#include "engine/Coroutine.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/Tween.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/animation/Tween.h"
 
 class IPool;
 

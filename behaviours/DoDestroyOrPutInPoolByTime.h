@@ -2,8 +2,8 @@
 // Destroys its own object `duration` seconds of game time after its first update (short-lived
 // effects, debris).
 
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
 
 class DoDestroyOrPutInPoolByTime : public Engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "behaviours/DoDetachParentButHoldInAldPosition.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/World.h"
 
 ENGINE_REGISTER_COMPONENT(DoDetachParentButHoldInAldPosition);
 

@@ -5,8 +5,8 @@
 // parent has been destroyed, the object is destroyed too.
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 
 class DoDetachParentButHoldInAldPosition : public DoBaseOnEvent {
 public:

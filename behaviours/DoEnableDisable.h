@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "behaviours/DoSwitchByEvents.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 
 class DoEnableDisable : public DoSwitchByEvents {
 public:

@@ -1,7 +1,7 @@
 #include "behaviours/DoEnableDisableByTimeSingle.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
 #include "loggers/Debug.h"
 
 ENGINE_REGISTER_COMPONENT(DoEnableDisableByTimeSingle);

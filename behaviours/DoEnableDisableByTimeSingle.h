@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Reflection.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/Ref.h"
 
 class DoEnableDisableByTimeSingle : public Engine::Component {
 public:

@@ -9,11 +9,11 @@
 
 #include "data/SoundKinds.h"
 #include "data/SoundSetting.h"
-#include "engine/AuthoredEvent.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 
 class Sounds;
 

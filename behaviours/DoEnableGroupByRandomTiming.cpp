@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Random.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/math/Random.h"
+#include "engine/time/Time.h"
 #include "loggers/Debug.h"
 #include "utils/Utils.h"
 

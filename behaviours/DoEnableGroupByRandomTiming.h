@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/Ref.h"
 
 class DoEnableGroupByRandomTiming : public Engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "behaviours/DoEventOn.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "events/EventManager.h"
 
 ENGINE_REGISTER_COMPONENT(DoEventOn);

@@ -1,8 +1,8 @@
 #include "behaviours/DoEventOnDestroy.h"
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "events/EventManager.h"
 
 ENGINE_REGISTER_COMPONENT(DoEventOnDestroy);

@@ -1,7 +1,7 @@
 #include "behaviours/DoEventOnTriggerEvent.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/physics/Collider.h"
 #include "events/EventManager.h"
 

@@ -1,6 +1,6 @@
 #include "behaviours/DoInvokeByEvent.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(DoInvokeByEvent);
 

@@ -2,7 +2,7 @@
 // Invokes an authored callback on its bus event.
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/AuthoredEvent.h"
+#include "engine/reflection/AuthoredEvent.h"
 
 class DoInvokeByEvent : public DoBaseOnEvent {
 public:

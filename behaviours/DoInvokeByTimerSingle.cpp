@@ -1,9 +1,9 @@
 #include "behaviours/DoInvokeByTimerSingle.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/CoroutineScheduler.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/time/CoroutineScheduler.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 
 ENGINE_REGISTER_COMPONENT(DoInvokeByTimerSingle);
 

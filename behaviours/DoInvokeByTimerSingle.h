@@ -3,9 +3,9 @@
 // then invokes `doEvent` with its own scene object. Enabling starts it when `onEnable` is set; a new start replaces the
 // running wait. The wait ends without a call when the object is deactivated or destroyed.
 
-#include "engine/AuthoredEvent.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
 
 class DoInvokeByTimerSingle : public Engine::Component {
 public:

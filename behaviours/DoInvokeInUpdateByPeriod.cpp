@@ -1,7 +1,7 @@
 #include "behaviours/DoInvokeInUpdateByPeriod.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/time/Time.h"
 #include "loggers/Debug.h"
 
 ENGINE_REGISTER_COMPONENT(DoInvokeInUpdateByPeriod);

@@ -4,8 +4,8 @@
 // repetition ends when the object is deactivated or destroyed.
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/AuthoredEvent.h"
-#include "engine/Coroutine.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/time/Coroutine.h"
 
 class DoInvokeInUpdateByPeriod : public DoBaseOnEvent {
 public:

@@ -4,7 +4,7 @@
 // created it invokes with true (onEnableAwake), then with false (onDisableAwake).
 
 #include "behaviours/DoSwitchByEvents.h"
-#include "engine/AuthoredEvent.h"
+#include "engine/reflection/AuthoredEvent.h"
 
 class DoInvokeWithBoolean : public DoSwitchByEvents {
 public:

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/scene/Transform.h"
 #include "loggers/Debug.h"
 
 ENGINE_REGISTER_COMPONENT(DoMovablePeriodically);

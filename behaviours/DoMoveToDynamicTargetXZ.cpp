@@ -1,9 +1,9 @@
 #include "behaviours/DoMoveToDynamicTargetXZ.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
+#include "engine/scene/Transform.h"
 
 ENGINE_REGISTER_COMPONENT(DoMoveToDynamicTargetXZ);
 

@@ -3,9 +3,9 @@
 // of game time, keeping its own height; optionally lands exactly on the target when it is within
 // one frame's step.
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/GameObject.h"
 
 class DoMoveToDynamicTargetXZ : public Engine::Component {
 public:

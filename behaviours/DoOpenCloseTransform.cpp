@@ -1,10 +1,10 @@
 #include "behaviours/DoOpenCloseTransform.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/CoroutineScheduler.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/time/CoroutineScheduler.h"
+#include "engine/time/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 
 ENGINE_REGISTER_COMPONENT(DoOpenCloseTransform);
 

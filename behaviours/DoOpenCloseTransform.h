@@ -6,12 +6,12 @@
 #include <array>
 #include <utility>
 
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/Ref.h"
 
 class DoOpenCloseTransform : public Engine::Component {
 public:

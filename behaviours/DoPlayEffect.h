@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/ParticleSystem.h"
 
 class DoPlayEffect : public DoBaseOnEvent {

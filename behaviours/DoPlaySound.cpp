@@ -1,8 +1,8 @@
 #include "behaviours/DoPlaySound.h"
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "loggers/Debug.h"
 #include "services/Sound.h"
 #include "services/Sounds.h"

@@ -9,7 +9,7 @@
 #include "behaviours/DoBaseOnEvent.h"
 #include "data/SoundKinds.h"
 #include "data/SoundSetting.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 
 class Sound;
 class Sounds;

@@ -1,8 +1,8 @@
 #include "behaviours/DoProvocation.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/physics/Collider.h"
 #include "kit/FindInterface.h"
 

@@ -2,9 +2,9 @@
 // Scales its object every frame: the local scale at its first update times `curve` at the current
 // game time (the curve's wrap mode makes it repeat).
 
-#include "engine/AnimationCurve.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 
 class DoScalable : public Engine::Component {
 public:

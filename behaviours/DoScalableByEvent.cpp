@@ -1,10 +1,10 @@
 #include "behaviours/DoScalableByEvent.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/CoroutineScheduler.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/time/CoroutineScheduler.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
+#include "engine/scene/World.h"
 
 ENGINE_REGISTER_COMPONENT(DoScalableByEvent);
 

@@ -5,9 +5,9 @@
 // pulse from that native scale, so pulses never accumulate. An empty curve pulses nothing.
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/AnimationCurve.h"
-#include "engine/Coroutine.h"
-#include "engine/Math.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/time/Coroutine.h"
+#include "engine/math/Math.h"
 
 class DoScalableByEvent : public DoBaseOnEvent {
 public:

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Tween.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/animation/Tween.h"
 
 class DoScaleFromZero : public Engine::Component {
 public:

@@ -1,8 +1,8 @@
 #include "behaviours/DoSetPositionAsTarget.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/Transform.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/Transform.h"
 
 ENGINE_REGISTER_COMPONENT(DoSetPositionAsTarget);
 

@@ -1,9 +1,9 @@
 #pragma once
 // Puts its object at the target's world position every frame.
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/GameObject.h"
 
 class DoSetPositionAsTarget : public Engine::Component {
 public:

@@ -3,7 +3,7 @@
 // (a sprite renderer, an image, a material); red, green and blue are kept as they are.
 
 #include "behaviours/VisualizableExecutor.h"
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 class DoShowHideByAlphaColor : public VisualizableExecutor {
 public:

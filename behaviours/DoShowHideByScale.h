@@ -4,9 +4,9 @@
 // (UpdateScaleByValue). A new Show or Hide replaces the running tween from the current scale.
 
 #include "behaviours/IVisualizable.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Tween.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/animation/Tween.h"
 
 class DoShowHideByScale : public Engine::Component, public IVisualizable {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "behaviours/DoShowHideByAlphaColor.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/SpriteRenderer.h"
 
 class DoShowHideSpriteRenderer : public DoShowHideByAlphaColor {

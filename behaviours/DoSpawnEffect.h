@@ -3,7 +3,7 @@
 // it; the copy removes itself after `lifeTime` seconds.
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/ParticleSystem.h"
 
 class DoSpawnEffect : public DoBaseOnEvent {

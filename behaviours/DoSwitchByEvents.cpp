@@ -1,6 +1,6 @@
 #include "behaviours/DoSwitchByEvents.h"
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 #include "events/EventManager.h"
 
 void DoSwitchByEvents::Awake() {

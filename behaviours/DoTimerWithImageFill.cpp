@@ -1,8 +1,8 @@
 #include "behaviours/DoTimerWithImageFill.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
 
 ENGINE_REGISTER_COMPONENT(DoTimerWithImageFill);
 

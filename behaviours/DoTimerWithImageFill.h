@@ -4,7 +4,7 @@
 // plain single timer.
 
 #include "behaviours/DoInvokeByTimerSingle.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
 
 class DoTimerWithImageFill : public DoInvokeByTimerSingle {

@@ -1,9 +1,9 @@
 #include "behaviours/DoWave.h"
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "kit/Damaging.h"
 #include "kit/ShockWave.h"
 #include "services/Sound.h"

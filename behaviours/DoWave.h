@@ -6,8 +6,8 @@
 
 #include "behaviours/DoBaseOnEvent.h"
 #include "data/SoundKinds.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/ParticleSystem.h"
 #include "kit/Fractional.h"
 

@@ -1,7 +1,7 @@
 #include "behaviours/PlayAnimOnEvent.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 
 ENGINE_REGISTER_COMPONENT(PlayAnimOnEvent);
 

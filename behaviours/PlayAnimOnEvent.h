@@ -2,7 +2,7 @@
 // Sets, on its bus event, the animation trigger named after its own scene object.
 
 #include "behaviours/DoBaseOnEvent.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/animation/Animator.h"
 
 class PlayAnimOnEvent : public DoBaseOnEvent {

@@ -1,5 +1,5 @@
 #include "behaviours/SpriteController.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(SpriteController);

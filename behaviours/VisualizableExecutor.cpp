@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/CoroutineScheduler.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/time/CoroutineScheduler.h"
+#include "engine/time/Time.h"
+#include "engine/scene/World.h"
 
 void VisualizableExecutor::Show() { StartChange(true); }
 

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "behaviours/IVisualizable.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/reflection/Reflection.h"
 
 class VisualizableExecutor : public Engine::Component, public IVisualizable {
 public:

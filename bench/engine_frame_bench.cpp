@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/Coroutine.h"
-#include "engine/World.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "core/GameManager.h"
 #include "core/Member.h"
 #include "data/InternalMember.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "road/Car.h"
 #include "road/RoadGameField.h"
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "loggers/Debug.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "bench/support/CountingAllocator.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"

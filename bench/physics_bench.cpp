@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFactory.h"

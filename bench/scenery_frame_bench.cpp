@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/Application.h"
-#include "engine/Log.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/World.h"
 #include "engine/render/RenderSystem.h"
 
 #ifndef ROADGAME_SOURCE_DIR

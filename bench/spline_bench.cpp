@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
-#include "engine/SplinePath.h"
+#include "engine/math/SplinePath.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/KeyValueStore.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "bench/support/CountingAllocator.h"
-#include "engine/Application.h"
-#include "engine/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "events/EventManager.h"
 #include "trace/RunTrace.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench/support/CountingAllocator.h"
-#include "engine/Tween.h"
-#include "engine/World.h"
+#include "engine/animation/Tween.h"
+#include "engine/scene/World.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "engine/GameObject.h"
-#include "engine/InputState.h"
-#include "engine/Log.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/InputState.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "road/Booster.h"
 #include "road/Car.h"

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <random>
 
-#include "engine/InputBackend.h"
-#include "engine/Math.h"
+#include "engine/input/InputBackend.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 class GameObject;

@@ -2,7 +2,7 @@
 // Base of the controllers that move a camera (the kit's camera module, CameraManager, drives one):
 // set-up once, then an update wherever the scene calls for one.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class BaseMoveController : public Engine::Component {
 public:

@@ -1,9 +1,9 @@
 #include "camera/CameraManager.h"
 
 #include "camera/IPointerMovelable.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/reflection/Reflection.h"
 
 ENGINE_REGISTER_COMPONENT(CameraManager);
 

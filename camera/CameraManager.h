@@ -4,9 +4,9 @@
 // Right arrow key goes down.
 
 #include "camera/BaseMoveController.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "kit/BaseModule.h"
 
 class FlyPoint;

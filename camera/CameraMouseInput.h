@@ -4,7 +4,7 @@
 // within the focus point's range.
 
 #include "camera/OrbitCamera.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/Camera.h"
 
 class CameraMouseInput : public Engine::Component {

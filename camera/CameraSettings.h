@@ -2,9 +2,9 @@
 // Offset settings of the level camera: the base shift from what the camera follows, a distance
 // factor and the delay copied into the camera. Applying them to a camera recomputes its shift.
 
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Reflection.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/reflection/Reflection.h"
 
 class GameCamera;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 enum class CameraState : int32_t { MainMenu = 0, LookOnLeader = 1, FlyFolowTarget = 2, DeadFly = 3, LookAround = 4 };
 

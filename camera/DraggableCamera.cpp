@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
 
 ENGINE_REGISTER_COMPONENT(DraggableCamera);
 

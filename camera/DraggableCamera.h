@@ -4,9 +4,9 @@
 // the release it glides on, its last step decaying by inertiaCoef every frame. Both coordinates
 // always stay inside `borders`.
 
-#include "engine/Math.h"
-#include "engine/Rect.h"
-#include "engine/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/math/Rect.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/Camera.h"
 
 class DraggableCamera : public Engine::Component {

@@ -1,7 +1,7 @@
 #include "camera/DroneCamera.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "loggers/Debug.h"
 
 ENGINE_REGISTER_COMPONENT(DroneCamera);

@@ -4,9 +4,9 @@
 // follow faster). Without a target it reports once and stays.
 
 #include "camera/CameraState.h"
-#include "engine/AnimationCurve.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/Camera.h"
 
 namespace Utilities {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "loggers/Debug.h"
 
 ENGINE_REGISTER_COMPONENT(FlyByPointsController);

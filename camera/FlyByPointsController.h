@@ -13,11 +13,11 @@
 #include "camera/BaseMoveController.h"
 #include "camera/FlyPoint.h"
 #include "camera/IPointerMovelable.h"
-#include "engine/AuthoredEvent.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 
 class FlyByPointsController : public BaseMoveController, public IPointerMovelable {
 public:

@@ -1,7 +1,7 @@
 #include "camera/FlyPoint.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Transform.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Transform.h"
 
 ENGINE_REGISTER_COMPONENT(FlyPoint);
 

@@ -3,11 +3,11 @@
 // fraction of that flight to its progress, an extra offset per axis by progress, and the
 // callbacks raised when a flight to it starts and ends.
 
-#include "engine/AnimationCurve.h"
-#include "engine/AuthoredEvent.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 
 class FlyPoint : public Engine::Component {
 public:

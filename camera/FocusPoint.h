@@ -2,8 +2,8 @@
 // Something worth orbiting: how far an orbit camera may turn away from its facing, and the range
 // of orbit distances.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 
 class FocusPoint : public Engine::Component {
 public:

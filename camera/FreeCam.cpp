@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/input/Input.h"
 
 ENGINE_REGISTER_COMPONENT(FreeCam);
 

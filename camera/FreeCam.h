@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Component.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/reflection/Reflection.h"
 
 class FreeCam : public Engine::Component {
 public:

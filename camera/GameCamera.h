@@ -13,9 +13,9 @@
 #include "camera/CameraSettings.h"
 #include "camera/CameraState.h"
 #include "core/SceneSingleton.h"
-#include "engine/Coroutine.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/time/Coroutine.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "events/GameEvent.h"
 
 namespace Engine {

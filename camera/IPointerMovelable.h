@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 
 class FlyPoint;
 

@@ -1,8 +1,8 @@
 #include "camera/MouseMoveController.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/physics/Rigidbody.h"
 
 ENGINE_REGISTER_COMPONENT(MouseMoveController);

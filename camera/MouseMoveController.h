@@ -4,8 +4,8 @@
 // `distance`; otherwise the object keeps its last offset from the target.
 
 #include "camera/BaseMoveController.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 
 class MouseMoveController : public BaseMoveController {
 public:

@@ -5,7 +5,7 @@
 // reports once and stays where it is.
 
 #include "camera/FocusPoint.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 
 class OrbitCamera : public Engine::Component {
 public:

@@ -1,10 +1,10 @@
 #include "core/AsyncSpawner.h"
 
 #include "core/SmoothLoadingManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Random.h"
+#include "engine/scene/World.h"
 
 namespace QUILLMARK {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/IAsyncInstantiatable.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace QUILLMARK {
 

@@ -12,9 +12,9 @@
 #include "data/LevelInfo.h"
 #include "data/SoundKinds.h"
 #include "data/SoundSetting.h"
-#include "engine/Component.h"
-#include "engine/Reflection.h"
-#include "engine/Tween.h"
+#include "engine/scene/Component.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/animation/Tween.h"
 #include "engine/physics/Collider.h"
 #include "kit/Fractional.h"
 

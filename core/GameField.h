@@ -17,10 +17,10 @@
 #include "data/IConditionsField.h"
 #include "data/IFieldItemFactory.h"
 #include "data/LevelType.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Rect.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/math/Rect.h"
+#include "engine/scene/Ref.h"
 #include "events/GameEvent.h"
 
 class FieldObject;

@@ -17,10 +17,10 @@
 #include "core/GameState.h"
 #include "data/LevelsSettings.h"
 #include "data/SoundKinds.h"
-#include "engine/AnimationCurve.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "events/GameEvent.h"
 
 class Car;

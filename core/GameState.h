@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 enum class GameState : int32_t {
     Loading = 0, MainMenu = 1, Lobby = 2, WaitForTouch = 3, PlayLevel = 4, Pause = 5, LevelResult = 6,

@@ -1,7 +1,7 @@
 #pragma once
 // What the level field's registry knows of a registered object.
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 class FieldObject;
 

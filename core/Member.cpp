@@ -1,9 +1,9 @@
 #include "core/Member.h"
 
 #include "data/InternalMember.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/SceneManager.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/SceneManager.h"
 #include "services/GameAnalytics.h"
 #include "services/PublisherAnalytics.h"
 

@@ -3,7 +3,7 @@
 // start and moves on to the first level scene.
 
 #include "core/SceneSingleton.h"
-#include "engine/Coroutine.h"
+#include "engine/time/Coroutine.h"
 
 class Member : public SceneSingleton<Member> {
 public:

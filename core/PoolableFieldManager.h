@@ -7,7 +7,7 @@
 
 #include "core/FieldManager.h"
 #include "core/GameField.h"
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "services/IPool.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/World.h"
 #include "loggers/Debug.h"
 #include "services/TypeName.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/IAsyncInstantiatable.h"
-#include "engine/Component.h"
-#include "engine/CoroutineScheduler.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/time/CoroutineScheduler.h"
+#include "engine/scene/Ref.h"
 #include "events/GameEvent.h"
 
 namespace QUILLMARK {

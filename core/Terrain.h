@@ -2,8 +2,8 @@
 // The ground of a crowd level: a rectangle of `size` (x across, z along) whose corner stands at
 // the object's position. The level field takes its borders from it.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 
 class Terrain : public Engine::Component {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(WayPoint);
 

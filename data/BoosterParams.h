@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "data/BoosterType.h"
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 struct BoosterParams {
     bool enableInGame = true;

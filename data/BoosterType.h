@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 enum class BoosterType : int32_t { None = 0, Immortality = 1, DoubleCollect = 2, CarLevelUp = 3, GoldCar = 4, Shield = 5 };
 

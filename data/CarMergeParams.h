@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 struct CarMergeParams {
     /// Merges needed at this car level to reach the next one.

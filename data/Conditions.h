@@ -1,7 +1,7 @@
 #pragma once
 // A condition that has been met or not.
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 namespace StorageData {
 

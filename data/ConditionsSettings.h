@@ -9,7 +9,7 @@
 #include "data/FieldObjectConditions.h"
 #include "data/ItemInfo.h"
 #include "data/LevelConditions.h"
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 namespace StorageData {
 

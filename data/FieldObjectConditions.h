@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 namespace StorageData {
 

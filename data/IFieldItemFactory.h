@@ -8,8 +8,8 @@
 #include "data/BornType.h"
 #include "data/ItemsSettings.h"
 #include "data/Origin.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Math.h"
 
 namespace StorageData {
 

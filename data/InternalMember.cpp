@@ -1,6 +1,6 @@
 #include "data/InternalMember.h"
 
-#include "engine/PlayerPrefs.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "events/Constants.h"
 #include "loggers/Debug.h"
 

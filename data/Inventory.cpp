@@ -5,7 +5,7 @@
 #include "data/IFieldItem.h"
 #include "data/IFieldItemFactory.h"
 #include "data/WeightedDraw.h"
-#include "engine/Random.h"
+#include "engine/math/Random.h"
 #include "loggers/Debug.h"
 
 namespace StorageData {

@@ -7,8 +7,8 @@
 
 #include "data/InventoryItems.h"
 #include "data/RewardSettings.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 
 namespace StorageData {
 

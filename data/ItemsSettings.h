@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "data/ItemInfo.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/Reflection.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/reflection/Reflection.h"
 
 namespace StorageData {
 

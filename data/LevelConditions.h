@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/FieldObjectConditions.h"
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 namespace StorageData {
 

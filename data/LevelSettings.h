@@ -11,8 +11,8 @@
 #include "data/LevelType.h"
 #include "data/SoundKinds.h"
 #include "data/SoundSetting.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 
 namespace StorageData {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/LevelSettings.h"
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 namespace StorageData {
 

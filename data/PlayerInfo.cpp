@@ -6,7 +6,7 @@
 
 #include "data/IFieldItem.h"
 #include "data/ItemsSettings.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "events/Constants.h"
 #include "loggers/Debug.h"
 

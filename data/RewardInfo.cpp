@@ -1,6 +1,6 @@
 #include "data/RewardInfo.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 using StorageData::RewardInfo;
 ENGINE_REGISTER_COMPONENT(RewardInfo);

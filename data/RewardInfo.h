@@ -1,7 +1,7 @@
 #pragma once
 // Marks a scene object that carries a reward; it holds nothing itself.
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace StorageData {
 

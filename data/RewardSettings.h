@@ -9,8 +9,8 @@
 #include "data/BornType.h"
 #include "data/ItemInfo.h"
 #include "data/Origin.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 
 namespace StorageData {
 

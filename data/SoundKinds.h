@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 enum class PlayOn : int32_t {
     ByName = 0, None = 1, Default = 2, ActivateTreeJog = 3, UiSound = 4, TimerAlarm = 5, OnWin = 6, OnLose = 7,

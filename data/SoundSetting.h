@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/SoundKinds.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 
 struct SoundSetting {
     /// Lookup name.

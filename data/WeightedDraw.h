@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/math/Random.h"
 
 namespace StorageData::WeightedDraw {
 

@@ -1,6 +1,6 @@
 #include "events/EventManager.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace Utilities {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "events/GameEvent.h"
 
 namespace Utilities {

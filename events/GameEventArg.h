@@ -12,9 +12,9 @@
 #include <utility>
 #include <variant>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
 
 namespace Engine {
 class FieldVisitor;

@@ -3,8 +3,8 @@
 // they name the same receiver and the same function, so a freshly made handler unsubscribes one
 // made earlier. The receiver is held weakly; a handler whose receiver is gone is skipped.
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace Utilities {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/SceneSingleton.h"
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "kit/BaseModule.h"
 
 namespace QUILLMARK::BaseControllers {

@@ -1,6 +1,6 @@
 #include "kit/BaseModule.h"
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 #include "loggers/LogMessager.h"
 #include "services/TypeName.h"
 

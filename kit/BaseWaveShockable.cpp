@@ -1,7 +1,7 @@
 #include "kit/BaseWaveShockable.h"
 
-#include "engine/CoroutineScheduler.h"
-#include "engine/World.h"
+#include "engine/time/CoroutineScheduler.h"
+#include "engine/scene/World.h"
 #include "kit/GameManager.h"
 
 namespace QUILLMARK {

@@ -4,7 +4,7 @@
 // distance). One effect runs at a time; a new shock restarts it from the rest position.
 // Registers in the kit game manager's shakable register while it lives.
 
-#include "engine/Coroutine.h"
+#include "engine/time/Coroutine.h"
 #include "kit/IShakable.h"
 
 namespace QUILLMARK {

@@ -1,8 +1,8 @@
 #pragma once
 // The visible blow of a hit: a burst of its particle effect, bigger for stronger hits.
 
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/ParticleSystem.h"
 
 namespace QUILLMARK {

@@ -1,7 +1,7 @@
 #include "kit/DamagableForwarding.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
 #include "loggers/Debug.h"
 
 namespace QUILLMARK {

@@ -2,7 +2,7 @@
 // A damage taker that passes every hit on to another one (a body part passing hits to its
 // owner); its own collider follows the owner's stun.
 
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/physics/Collider.h"
 #include "kit/Damageable.h"
 

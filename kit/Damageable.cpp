@@ -4,8 +4,8 @@
 
 #include "core/FieldObject.h"
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
 #include "loggers/Debug.h"
 #include "services/Sound.h"
 #include "services/Sounds.h"

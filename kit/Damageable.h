@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "data/SoundKinds.h"
-#include "engine/Ref.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Ref.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/ParticleSystem.h"
 #include "kit/BlowEffect.h"

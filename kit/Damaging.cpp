@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/CoroutineScheduler.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/time/CoroutineScheduler.h"
+#include "engine/scene/World.h"
 #include "kit/FindInterface.h"
 #include "loggers/Debug.h"
 #include "services/Sound.h"

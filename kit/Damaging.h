@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "data/SoundKinds.h"
-#include "engine/AuthoredEvent.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
-#include "engine/Reflection.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/physics/Collider.h"
 #include "kit/Fractional.h"
 #include "kit/IDamaging.h"

@@ -1,10 +1,10 @@
 #include "kit/Destructible.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/Tween.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/animation/Tween.h"
+#include "engine/scene/World.h"
 
 namespace QUILLMARK {
 

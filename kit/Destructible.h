@@ -2,9 +2,9 @@
 // What a damage taker does when it dies: plays its effect, flings its pieces by the blow and
 // shrinks the object away (DoDestroyByScalingOnAttach on the object, added when missing).
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/ParticleSystem.h"
 #include "kit/BlowType.h"
 

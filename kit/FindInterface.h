@@ -1,8 +1,8 @@
 #pragma once
 // The first component of an object that implements an interface of the kit.
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 namespace QUILLMARK {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 namespace QUILLMARK {
 

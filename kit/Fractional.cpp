@@ -1,6 +1,6 @@
 #include "kit/Fractional.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 using QUILLMARK::Fractional;
 ENGINE_REGISTER_COMPONENT(Fractional);

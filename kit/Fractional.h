@@ -2,8 +2,8 @@
 // Base component of every member of a faction (every field object): its authored faction, and
 // whether it may damage another member, answered from the faction table.
 
-#include "engine/Component.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/reflection/Reflection.h"
 #include "kit/Fraction.h"
 #include "kit/FractionsManager.h"
 #include "kit/IFractional.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/GameField.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 

@@ -1,9 +1,9 @@
 #include "kit/FreeCameraSwitcher.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 

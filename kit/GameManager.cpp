@@ -8,11 +8,11 @@
 #if __has_include("camera/FlyPoint.h")
 #include "camera/FlyPoint.h"
 #endif
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+#include "engine/scene/World.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 

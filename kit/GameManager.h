@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/Camera.h"
 #include "kit/BaseController.h"
 #include "kit/IShakable.h"

@@ -1,7 +1,7 @@
 #include "kit/GlobalManagerModule.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 
 namespace QUILLMARK::BaseControllers {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A combat unit that can be drawn into attacking a target (the provocation trigger uses it).
 
-#include "engine/GameObject.h"
-#include "engine/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace QUILLMARK {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Something that takes damage.
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Math.h"
 #include "kit/BlowType.h"
 #include "kit/ITransform.h"
 

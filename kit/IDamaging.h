@@ -1,7 +1,7 @@
 #pragma once
 // Something that deals damage.
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "kit/BlowType.h"
 #include "kit/IDamageable.h"
 

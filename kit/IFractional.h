@@ -2,7 +2,7 @@
 // What a member of a faction answers: its placement, its faction, and whether it may damage
 // another member.
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 namespace QUILLMARK {
 

@@ -2,9 +2,9 @@
 // An object that reacts to shock waves. Registered objects are told about every wave that the
 // kit game manager relays ("OnShokWave"); waves also tell the ones they sweep over directly.
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Transform.h"
 
 namespace QUILLMARK {
 

@@ -1,7 +1,7 @@
 #pragma once
 // An object that the kit game manager ticks every `tickFrequent` seconds while it is registered.
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 namespace QUILLMARK {
 

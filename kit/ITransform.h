@@ -1,7 +1,7 @@
 #pragma once
 // Something of the kit that has a placement in the scene.
 
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 
 namespace QUILLMARK {
 

@@ -1,7 +1,7 @@
 #include "kit/InputManager.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/input/Input.h"
 
 namespace QUILLMARK {
 

@@ -3,7 +3,7 @@
 // movement as static values. Movement is measured between pairs of consecutive frames, so the
 // values change on every second update.
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "kit/BaseModule.h"
 
 namespace QUILLMARK {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "kit/IStunAutoSubscribe.h"
 #include "kit/RunnerCharacterController.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "events/EventManager.h"
 #include "kit/Damageable.h"
 #include "kit/FreeCameraSwitcher.h"

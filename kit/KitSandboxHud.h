@@ -5,9 +5,9 @@
 // distance from the wave source, health and stun. After the kit's "OnGameOver" it reloads the
 // level once reloadDelay seconds have passed.
 
-#include "engine/Coroutine.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Label.h"
 
 namespace Utilities {

@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "engine/AnimationCurve.h"
-#include "engine/Ref.h"
+#include "engine/animation/AnimationCurve.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 

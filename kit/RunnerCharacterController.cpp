@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/CoroutineScheduler.h"
-#include "engine/Input.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/time/CoroutineScheduler.h"
+#include "engine/input/Input.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
+#include "engine/scene/World.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "kit/GameManager.h"

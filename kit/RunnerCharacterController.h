@@ -13,9 +13,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
-#include "engine/Tween.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
+#include "engine/animation/Tween.h"
 #include "engine/animation/Animator.h"
 #include "kit/ITransform.h"
 #include "kit/RunnerState.h"

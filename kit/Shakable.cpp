@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "kit/FindInterface.h"
 #include "loggers/Debug.h"
 

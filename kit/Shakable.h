@@ -3,7 +3,7 @@
 // power × 0.0055 / (its offset from the epicenter on that axis + 0.01), the offset counted as at
 // least minAxisOffset metres (sign kept) so a body in line with the epicenter is not flung away.
 
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/physics/Rigidbody.h"
 #include "kit/IDamageable.h"
 #include "kit/IShakable.h"

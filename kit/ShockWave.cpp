@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
+#include "engine/scene/World.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "kit/FindInterface.h"

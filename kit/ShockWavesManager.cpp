@@ -1,7 +1,7 @@
 #include "kit/ShockWavesManager.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/World.h"
 
 namespace QUILLMARK {
 

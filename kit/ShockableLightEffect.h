@@ -4,7 +4,7 @@
 // 1 + strength to 1, where strength = (p − distance) / p. A flare stronger than powerForTurnOff
 // leaves the light off. Registers in the kit game manager's shakable register while it lives.
 
-#include "engine/Coroutine.h"
+#include "engine/time/Coroutine.h"
 #include "kit/IShakable.h"
 #include "kit/LightEffects.h"
 

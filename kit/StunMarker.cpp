@@ -1,9 +1,9 @@
 #include "kit/StunMarker.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
 
 namespace QUILLMARK {
 

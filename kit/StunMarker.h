@@ -2,8 +2,8 @@
 // Shows a marker (stars over the head) while its object is stunned: its Stunable calls SetStun.
 // The marker turns while it is shown.
 
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
 #include "kit/IStunAutoSubscribe.h"
 
 namespace QUILLMARK {

@@ -1,8 +1,8 @@
 #include "kit/Stunable.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/scene/World.h"
 #include "events/EventManager.h"
 #include "kit/Damageable.h"
 #include "kit/IStunAutoSubscribe.h"

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/AuthoredEvent.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
-#include "engine/Reflection.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
+#include "engine/reflection/Reflection.h"
 
 namespace QUILLMARK {
 class Damageable;

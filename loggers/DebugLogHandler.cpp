@@ -3,7 +3,7 @@
 #include <csignal>
 #include <fstream>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "utils/CompositeFormat.h"
 
 namespace Core::Loggers {

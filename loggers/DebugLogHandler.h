@@ -8,7 +8,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "loggers/LogType.h"
 #include "utils/FormatArg.h"
 #include "utils/NumberCulture.h"

@@ -11,7 +11,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "loggers/DebugLogHandler.h"
 #include "loggers/InternalLogger.h"
 #include "loggers/LogType.h"

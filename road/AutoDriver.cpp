@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "road/Car.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/EngineSystem.h"
+#include "engine/scene/EngineSystem.h"
 
 class AutoDriver : public Engine::EngineSystem {
 public:

@@ -1,9 +1,9 @@
 #include "road/Booster.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/Tween.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/animation/Tween.h"
+#include "engine/scene/World.h"
 #include "road/RoadSprites.h"
 
 ENGINE_REGISTER_COMPONENT(Booster);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/BoosterType.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class Booster : public Engine::Component {
 public:

@@ -5,9 +5,9 @@
 #include <string>
 #include <tuple>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "road/Flicker.h"
 #include "road/ModelBuilder.h"

@@ -14,9 +14,9 @@
 #include <memory>
 #include <utility>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/render/Mesh.h"
 #include "road/CarBody.h"
 

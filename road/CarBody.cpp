@@ -7,10 +7,10 @@
 #include <set>
 #include <utility>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "road/Flicker.h"
 #include "road/ModelBuilder.h"

@@ -19,9 +19,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/render/Mesh.h"
 
 /// How big and what kind of vehicle a car is; grows with the car's level.

@@ -1,6 +1,6 @@
 #include "road/CarFlyController.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(CarFlyController);
 

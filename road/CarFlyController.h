@@ -3,9 +3,9 @@
 // car's rigid body is not kinematic and uses gravity. Disabled: no gravity (the car is driven
 // along the road again). ReInit stops the body and disables the controller.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/physics/Rigidbody.h"
 
 class CarFlyController : public Engine::Component {

@@ -1,8 +1,8 @@
 #include "road/Coin.h"
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "services/PoolManager.h"
 
 ENGINE_REGISTER_COMPONENT(Coin);

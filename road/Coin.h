@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/FieldObject.h"
-#include "engine/Tween.h"
+#include "engine/animation/Tween.h"
 
 class Coin : public FieldObject {
 public:

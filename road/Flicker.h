@@ -6,8 +6,8 @@
 //
 //   {"type": "Flicker", "speed": 8, "minScale": 0.7, "maxScale": 1.2, "phase": 0.3}
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 
 class Flicker : public Engine::Component {
 public:

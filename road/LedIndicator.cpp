@@ -1,9 +1,9 @@
 #include "road/LedIndicator.h"
 
 #include "behaviours/SpriteController.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "road/LookOn.h"
 
 ENGINE_REGISTER_COMPONENT(LedIndicator);

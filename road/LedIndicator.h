@@ -2,8 +2,8 @@
 // One merge light above the player's car: a background sprite and a light sprite in front of it
 // (0.05 m toward the viewer), both turned to the camera. The light is shown or hidden.
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 class LookOn;
 class SpriteController;

@@ -3,9 +3,9 @@
 // lit in turn `flashesPerSecond` times a second. Built when the car starts, on the body's
 // "LightBarMount" (CarBody makes it for police cars) or on this object when there is none.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 
 namespace Engine {
 class MeshRenderer;

@@ -1,8 +1,8 @@
 #include "road/LookOn.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "engine/render/Camera.h"
 
 ENGINE_REGISTER_COMPONENT(LookOn);

@@ -3,8 +3,8 @@
 // set (or any camera of the scene when there is no main camera), else `onTransform`. Faces and
 // merge lights above the cars carry one.
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 class LookOn : public Engine::Component {
 public:

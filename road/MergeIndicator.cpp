@@ -1,9 +1,9 @@
 #include "road/MergeIndicator.h"
 
 #include "behaviours/SpriteController.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "road/LedIndicator.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "engine/render/Mesh.h"
 
 class ModelBuilder {

@@ -1,6 +1,6 @@
 #include "road/ObserverTrigger.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics/Collider.h"
 #include "road/IObserverUser.h"
 

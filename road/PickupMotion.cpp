@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
 #include "engine/render/SpriteRenderer.h"
 
 ENGINE_REGISTER_COMPONENT(PickupMotion);

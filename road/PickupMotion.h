@@ -2,9 +2,9 @@
 // Makes a pickup's icon float: it bobs up and down around its authored height and turns about
 // its vertical axis (the flat icon narrows and widens like a spinning coin). Its glow pulses.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 
 namespace Engine {
 class SpriteRenderer;

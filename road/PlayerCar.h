@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "data/SoundKinds.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
 #include "road/Car.h"
 
 namespace Engine {

@@ -1,8 +1,8 @@
 #include "road/PoliceCarBehavior.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Random.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/math/Random.h"
+#include "engine/reflection/Reflection.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "road/PoliceCar.h"

@@ -4,9 +4,9 @@
 // right behind it in the same lane (closer than 5.6 m) it makes a short ramming burst.
 // Raises "OnPoliceCarStartPursuit" [this behaviour] when a pursuit starts.
 
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
 #include "events/GameEvent.h"
 
 class Car;

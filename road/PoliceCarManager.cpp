@@ -1,9 +1,9 @@
 #include "road/PoliceCarManager.h"
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"

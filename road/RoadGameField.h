@@ -24,8 +24,8 @@
 #include "core/GameField.h"
 #include "data/BoosterParams.h"
 #include "data/LevelSettings.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
 #include "road/Car.h"
 #include "ui/Swiper.h"
 

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/Ref.h"
 #include "engine/render/Mesh.h"
 
 namespace Engine {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "engine/render/Sprite.h"
 #include "loggers/Debug.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(Roadway);
 

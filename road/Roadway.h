@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/SplinePathComponent.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/math/SplinePathComponent.h"
 #include "engine/render/RoadMeshCreator.h"
 
 class Roadway : public Engine::Component {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "road/Car.h"

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/render/Mesh.h"
 
 class SpringboardModel : public Engine::Component {

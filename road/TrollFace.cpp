@@ -1,8 +1,8 @@
 #include "road/TrollFace.h"
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/render/SpriteRenderer.h"
 #include "loggers/Debug.h"
 #include "road/LookOn.h"

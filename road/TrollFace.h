@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "behaviours/DoShowHideByScale.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
-#include "engine/Reflection.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
+#include "engine/reflection/Reflection.h"
 
 namespace Engine {
 class SpriteRenderer;

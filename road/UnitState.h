@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 enum class UnitState : int32_t {
     Default = 0, Emotion = 1, RunToPoint = 2, Stunned = 3, Dying = 4, WaitOnPoint = 5, FreeImpulseFly = 6,

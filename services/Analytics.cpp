@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/AnalyticsLog.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/platform/AnalyticsLog.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "loggers/Debug.h"
 
 ENGINE_REGISTER_COMPONENT(Analytics);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/reflection/Reflection.h"
 
 class Analytics : public Engine::Component {
 public:

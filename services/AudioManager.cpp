@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "data/InternalMember.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Random.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/math/Random.h"
+#include "engine/platform/Log.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "loggers/Debug.h"
 #include "services/Sound.h"
 #include "services/SoundPolicy.h"

@@ -1,5 +1,5 @@
 #include "services/GameAnalytics.h"
 
-#include "engine/AnalyticsLog.h"
+#include "engine/platform/AnalyticsLog.h"
 
 void GameAnalytics::Initialize() { Engine::AnalyticsLog::Report("GameAnalyticsInitialize"); }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Haptics.h"
+#include "engine/platform/Haptics.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 enum class HapticTypes : int32_t {
     Selection = 0, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, None

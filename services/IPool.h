@@ -4,8 +4,8 @@
 
 #include <typeindex>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "loggers/Debug.h"
 #include "services/TypeName.h"
 

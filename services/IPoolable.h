@@ -1,7 +1,7 @@
 #pragma once
 // An object that knows the pool it came from and can put itself back.
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 class IPool;
 

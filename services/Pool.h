@@ -10,10 +10,10 @@
 #include <string>
 #include <typeindex>
 
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/time/Time.h"
+#include "engine/scene/World.h"
 #include "loggers/Debug.h"
 #include "services/IPool.h"
 #include "services/TypeName.h"

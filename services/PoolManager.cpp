@@ -1,7 +1,7 @@
 #include "services/PoolManager.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/World.h"
 
 ENGINE_REGISTER_COMPONENT(PoolManager);
 

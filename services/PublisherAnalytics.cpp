@@ -1,6 +1,6 @@
 #include "services/PublisherAnalytics.h"
 
-#include "engine/AnalyticsLog.h"
+#include "engine/platform/AnalyticsLog.h"
 
 namespace {
 

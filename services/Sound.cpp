@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Random.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/math/Random.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/audio/AudioClip.h"
 #include "loggers/Debug.h"
 #include "services/PoolManager.h"

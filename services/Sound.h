@@ -10,9 +10,9 @@
 
 #include "data/SoundKinds.h"
 #include "data/SoundSetting.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/audio/AudioSource.h"
 
 class Sound : public Engine::Component {

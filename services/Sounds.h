@@ -10,7 +10,7 @@
 #include "data/MusicSoundSetting.h"
 #include "data/SoundKinds.h"
 #include "data/SoundSetting.h"
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 class Sounds {
 public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 class JsonLine {
 public:

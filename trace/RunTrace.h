@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/EngineSystem.h"
-#include "engine/Ref.h"
+#include "engine/scene/EngineSystem.h"
+#include "engine/scene/Ref.h"
 #include "events/GameEventArg.h"
 #include "trace/JsonLine.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
 #include "engine/ui/RichText.h"
 #include "events/EventManager.h"
 #include "events/GameEventHandler.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Label.h"
 #include "events/GameEvent.h"
 

@@ -1,10 +1,10 @@
 #include "ui/AnimatedLabel.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Random.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "events/EventManager.h"
 #include "events/GameEventHandler.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/Coroutine.h"
-#include "engine/Math.h"
+#include "engine/time/Coroutine.h"
+#include "engine/math/Math.h"
 #include "engine/ui/Label.h"
 #include "events/GameEvent.h"
 

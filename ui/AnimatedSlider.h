@@ -7,10 +7,10 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"

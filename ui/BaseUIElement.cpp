@@ -1,8 +1,8 @@
 #include "ui/BaseUIElement.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/Reflection.h"
 
 ENGINE_REGISTER_COMPONENT(BaseUIElement);
 

@@ -2,9 +2,9 @@
 // Common base of the interface's controls: a background picture and a glare picture whose
 // colours can be read and written.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
 
 class BaseUIElement : public Engine::Component {

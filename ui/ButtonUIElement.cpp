@@ -1,9 +1,9 @@
 #include "ui/ButtonUIElement.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/Reflection.h"
 #include "events/EventManager.h"
 #include "services/Sound.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "data/SoundKinds.h"
-#include "engine/AuthoredEvent.h"
-#include "engine/Ref.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 #include "ui/ButtonUIElement.h"
 
 class ButtonUIElementWithState : public ButtonUIElement {

@@ -3,8 +3,8 @@
 // switches on `lookOn` (which keeps the label over the car) and plays the pop animation; the
 // label fades out after a moment. Reached through the static Instance (the newest one).
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Label.h"
 #include "ui/WorldFollower.h"

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/AuthoredEvent.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 class IVisualizable;
 

@@ -2,8 +2,8 @@
 // Holder of the overlay's panels: the four edge panels inside the safe area, the pause button and
 // the info label.
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/RectTransform.h"
 
 #include "ui/InfoLabel.h"

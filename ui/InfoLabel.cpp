@@ -1,10 +1,10 @@
 #include "ui/InfoLabel.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
+#include "engine/scene/World.h"
 #include "ui/HoldFade.h"
 
 ENGINE_REGISTER_COMPONENT(InfoLabel);

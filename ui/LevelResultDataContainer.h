@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 struct LevelResultDataContainer {
     /// Level caption.

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/Reflection.h"
 #include "events/Constants.h"
 #include "ui/UiManager.h"
 #include "utils/Utils.h"

@@ -5,8 +5,8 @@
 // coin and fruit texts as they are. The target count, the coin counter and the flight distance
 // are written either way.
 
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "ui/AnimatedDigitsLabel.h"
 #include "ui/ButtonUIElement.h"
 #include "ui/LevelResultDataContainer.h"

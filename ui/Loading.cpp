@@ -4,12 +4,12 @@
 #include <typeinfo>
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/CoroutineScheduler.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/time/CoroutineScheduler.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"

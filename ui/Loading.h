@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/AuthoredEvent.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "ui/AnimatedSlider.h"

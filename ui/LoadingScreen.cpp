@@ -1,6 +1,6 @@
 #include "ui/LoadingScreen.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(LoadingScreen);
 

@@ -2,8 +2,8 @@
 // Marks the loading screen's canvas and names its progress bar, for scenes that show loading
 // progress with their own code.
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "ui/AnimatedSlider.h"
 
 class LoadingScreen : public Engine::Component {

@@ -2,7 +2,7 @@
 // The main-menu window: authored references to the total labels, the category swiper, the
 // settings mini menu and four arrow buttons. Its arrow and play handlers do nothing.
 
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Label.h"
 #include "ui/ButtonUIElement.h"
 #include "ui/MiniSettingsMenu.h"

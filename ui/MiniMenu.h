@@ -4,7 +4,7 @@
 // or its first child button, toggles it. Main thread only.
 
 #include "behaviours/IVisualizable.h"
-#include "engine/Coroutine.h"
+#include "engine/time/Coroutine.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/ButtonUIElement.h"
 

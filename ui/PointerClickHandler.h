@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/AuthoredEvent.h"
-#include "engine/Component.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/PointerEvents.h"
 
 class PointerClickHandler : public Engine::Component, public Engine::IPointerClickHandler {

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "events/GameEventHandler.h"

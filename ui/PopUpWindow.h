@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "engine/Coroutine.h"
-#include "engine/Ref.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/PointerEvents.h"

@@ -1,7 +1,7 @@
 // The pop-up windows without behaviour of their own, and the mini map.
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/reflection/Reflection.h"
 #include "events/EventManager.h"
 #include "events/GameEventHandler.h"
 #include "ui/MainMenuPopUp.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/Reflection.h"
 #include "events/EventManager.h"
 #include "events/GameEventHandler.h"
 #include "loggers/Debug.h"

@@ -2,8 +2,8 @@
 // The press feel of a button: while the finger holds it the control shrinks to pressedScale, and
 // it eases back when released, over `duration` seconds of real time (it works in a frozen game).
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 #include "engine/ui/PointerEvents.h"
 
 class PressScale : public Engine::Component, public Engine::IPointerDownHandler, public Engine::IPointerUpHandler {

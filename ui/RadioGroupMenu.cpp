@@ -1,8 +1,8 @@
 #include "ui/RadioGroupMenu.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/reflection/Reflection.h"
 
 ENGINE_REGISTER_COMPONENT(RadioGroupMenu);
 ENGINE_REGISTER_METHOD(RadioGroupMenu, DeselectedAll);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/AuthoredEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/reflection/AuthoredEvent.h"
 #include "ui/ButtonUIElement.h"
 
 class RadioGroupMenu : public Engine::Component {

@@ -2,7 +2,7 @@
 // A simpler result panel filled by a direct call: the replay button and label of the outcome,
 // the next button when the next level is open, the coin and target counts.
 
-#include "engine/Ref.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Label.h"
 #include "ui/ButtonUIElement.h"
 #include "ui/PopUpWindow.h"

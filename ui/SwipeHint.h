@@ -3,8 +3,8 @@
 // `reach` canvas units each way, one back-and-forth every `period` seconds of real time, easing
 // at the ends.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 
 class SwipeHint : public Engine::Component {
 public:

@@ -1,10 +1,10 @@
 #include "ui/SwipeKeys.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+#include "engine/scene/World.h"
 #include "loggers/Debug.h"
 
 ENGINE_REGISTER_COMPONENT(SwipeKeys);

@@ -8,9 +8,9 @@
 // Keys are read only while the swiper is active and enabled and the game clock runs (a window
 // that freezes the game takes them). Main thread.
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/reflection/Reflection.h"
 #include "ui/Swiper.h"
 
 class SwipeKeys : public Engine::Component {

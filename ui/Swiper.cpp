@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+#include "engine/scene/Transform.h"
 #include "events/EventManager.h"
 #include "events/GameEventHandler.h"
 #include "loggers/Debug.h"

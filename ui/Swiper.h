@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/AuthoredEvent.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Reflection.h"
-#include "engine/Tween.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/animation/Tween.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/ButtonUIElement.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 struct TimeInterval {
     enum class VisualType : int32_t { DoubleDots = 0, Letters = 1 };

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "core/GameManager.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/MethodRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
 #include "services/Sound.h"
 #include "services/Sounds.h"
 

@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "data/SoundSetting.h"
-#include "engine/AuthoredEvent.h"
-#include "engine/Component.h"
-#include "engine/Coroutine.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Coroutine.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/animation/Animator.h"
 #include "engine/ui/Label.h"
 #include "ui/TimeInterval.h"

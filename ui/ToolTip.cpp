@@ -1,10 +1,10 @@
 #include "ui/ToolTip.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
-#include "engine/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/time/Time.h"
 
 ENGINE_REGISTER_COMPONENT(ToolTip);
 ENGINE_REGISTER_METHOD(ToolTip, Hide);

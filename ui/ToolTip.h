@@ -7,9 +7,9 @@
 
 #include "behaviours/DoBaseOnEvent.h"
 #include "behaviours/IVisualizable.h"
-#include "engine/Coroutine.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/time/Coroutine.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"

@@ -1,6 +1,6 @@
 #include "ui/TouchableUI.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "events/EventManager.h"
 #include "events/GameEventArg.h"
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "engine/JsonFile.h"
+#include "engine/storage/JsonFile.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "loggers/Debug.h"

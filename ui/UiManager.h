@@ -9,8 +9,8 @@
 
 #include "core/SceneSingleton.h"
 #include "data/SoundSetting.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"

@@ -1,9 +1,9 @@
 #include "ui/WorldFollower.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 

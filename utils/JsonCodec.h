@@ -27,9 +27,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/JsonFile.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
+#include "engine/storage/JsonFile.h"
+#include "engine/platform/Log.h"
+#include "engine/math/Math.h"
 
 namespace Utils {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "utils/CompositeFormat.h"
 #include "utils/Converter.h"
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "utils/Converter.h"
 #include "utils/FloatRange.h"
 #include "utils/SizeRange.h"

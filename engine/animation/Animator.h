@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 
 namespace Engine {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "engine/audio/AudioSystem.h"
 
 namespace Engine {

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 

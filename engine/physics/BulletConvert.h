@@ -2,7 +2,7 @@
 // Internal to engine/physics: conversions between engine and Bullet value types. Include it from
 // .cpp files only, after the Bullet headers (it uses their types but includes none).
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace Engine::PhysicsDetail {
 

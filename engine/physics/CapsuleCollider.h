@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/physics/Collider.h"
 
 namespace Engine {

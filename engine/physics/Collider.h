@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 #include "engine/physics/PhysicMaterial.h"
 
 namespace Engine {

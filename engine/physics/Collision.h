@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 

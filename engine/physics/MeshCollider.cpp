@@ -1,7 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/platform/Log.h"
 
 namespace Engine {
 

@@ -2,7 +2,7 @@
 // Surface values of a collider. Two touching surfaces combine by product, so a friction of 0 on
 // either side (the springboard ramp) makes the contact frictionless.
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 
 namespace Engine {
 

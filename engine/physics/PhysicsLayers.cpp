@@ -1,6 +1,6 @@
 #include "engine/physics/PhysicsLayers.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace Engine {
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsRecords.h"
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "engine/physics/PhysicsLayers.h"
 
 namespace Engine {

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/JsonFile.h"
-#include "engine/Reflection.h"
+#include "engine/storage/JsonFile.h"
+#include "engine/reflection/Reflection.h"
 
 namespace Engine {
 namespace {

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "engine/physics/PhysicsLayers.h"
 
 namespace Engine {

@@ -26,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/EngineSystem.h"
+#include "engine/scene/EngineSystem.h"
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsSettings.h"
 

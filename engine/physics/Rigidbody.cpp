@@ -2,8 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/platform/Log.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsRecords.h"
 

@@ -20,9 +20,9 @@
 #include <array>
 #include <utility>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 
 namespace Engine {
 

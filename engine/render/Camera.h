@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 
 namespace Engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Haptic requests played as rumble on a connected game controller; dropped when none is there.
 
-#include "engine/HapticsBackend.h"
+#include "engine/platform/HapticsBackend.h"
 
 namespace Engine {
 

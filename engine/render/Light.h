@@ -2,8 +2,8 @@
 // A directional light (the sun) with an ambient term. The first enabled light lights the scene;
 // without one a soft default light is used.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 

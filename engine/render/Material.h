@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/math/Random.h"
+#include "engine/scene/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/RandomSource.h"
-#include "engine/Reflection.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
+#include "engine/math/RandomSource.h"
+#include "engine/reflection/Reflection.h"
 
 namespace Engine {
 

@@ -15,9 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/EngineSystem.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
+#include "engine/scene/EngineSystem.h"
+#include "engine/math/Math.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/render/IRenderBackend.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/UiDrawList.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
-#include "engine/SplinePathComponent.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/math/SplinePathComponent.h"
+#include "engine/scene/World.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace Engine {

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "engine/InputState.h"
-#include "engine/Log.h"
+#include "engine/input/InputState.h"
+#include "engine/platform/Log.h"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/InputBackend.h"
+#include "engine/input/InputBackend.h"
 #include "engine/render/RenderSystem.h"
 
 union SDL_Event;

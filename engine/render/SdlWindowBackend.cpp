@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "engine/render/LeakCheckSupport.h"
 
 namespace Engine {

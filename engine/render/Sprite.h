@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {

@@ -1,9 +1,9 @@
 #include "engine/render/SpriteRenderer.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/platform/Log.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 

@@ -2,7 +2,7 @@
 
 #include <stb_image.h>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "engine/render/GpuResources.h"
 
 namespace Engine {

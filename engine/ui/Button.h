@@ -2,8 +2,8 @@
 // Clickable controls: a button, a toggle and a slider. Each reacts only while interactable
 // (its own flag and every canvas group above it).
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"

@@ -3,8 +3,8 @@
 // `ScaleFactor()` pixels, chosen so the reference resolution (1080 × 1920) fits the screen.
 // Canvases draw in order of sortOrder (higher on top), after the 3D scene.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 

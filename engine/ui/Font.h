@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "engine/render/Texture.h"
 
 namespace Engine {

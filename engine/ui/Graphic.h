@@ -2,8 +2,8 @@
 // Base of the UI elements that draw (images, labels). A graphic with raycastTarget catches
 // touches inside its rectangle.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {

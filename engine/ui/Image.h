@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/ui/Graphic.h"
 
 namespace Engine {

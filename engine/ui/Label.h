@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Reflection.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
 

@@ -3,8 +3,8 @@
 // Component; the UI event system calls it on the top-most element under the pointer that
 // catches touches, or on the nearest parent of it that implements the interface.
 
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 
 namespace Engine {
 

@@ -6,8 +6,8 @@
 // region's size plus `sizeDelta`; `anchoredPosition` places the pivot relative to the anchor
 // point chosen by the pivot. The object's local scale (X, Y) scales the element about its pivot.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 

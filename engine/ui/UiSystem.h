@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/EngineSystem.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/scene/EngineSystem.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 

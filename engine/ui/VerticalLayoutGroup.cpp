@@ -1,8 +1,8 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/Reflection.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {

@@ -2,8 +2,8 @@
 // Stacks the active children (with a RectTransform) from the top down, each at its own
 // height, with spacing and padding. Applied by the UI system before each layout pass.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 

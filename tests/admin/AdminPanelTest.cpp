@@ -5,8 +5,8 @@
 
 #include "admin/AdminPanel.h"
 #include "data/InternalMember.h"
-#include "engine/Input.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/input/Input.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "support/LogCapture.h"
 #include "ui/UiFixture.h"
 

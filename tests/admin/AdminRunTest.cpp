@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/PlayerInfo.h"
-#include "engine/KeyValueStore.h"
+#include "engine/storage/KeyValueStore.h"
 #include "events/Constants.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"

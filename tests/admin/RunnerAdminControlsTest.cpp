@@ -6,7 +6,7 @@
 #include "admin/AdminCheckBox.h"
 #include "admin/AdminPanel.h"
 #include "admin/AdminSlider.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "kit/RunnerCharacterController.h"
 #include "ui/UiFixture.h"
 

@@ -10,7 +10,7 @@
 #include "behaviours/DoEnableDisable.h"
 #include "behaviours/DoEventOn.h"
 #include "behaviours/DoPlaySound.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "support/AudioFixture.h"
 #include "support/LogCapture.h"
 

@@ -10,9 +10,9 @@
 #include "behaviours/DoShowHideSpriteRenderer.h"
 #include "behaviours/SpriteController.h"
 #include "behaviours/VisualizableExecutor.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/scene/Transform.h"
 #include "support/WorldFixture.h"
 
 namespace {

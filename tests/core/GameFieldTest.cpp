@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/FieldObject.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "core/INavigationUnit.h"
 #include "core/Terrain.h"
 #include "core/Member.h"

@@ -11,7 +11,7 @@
 
 #include "support/ProfileText.h"
 
-#include "engine/KeyValueStore.h"
+#include "engine/storage/KeyValueStore.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 

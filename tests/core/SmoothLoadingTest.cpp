@@ -7,8 +7,8 @@
 
 #include "core/AsyncSpawner.h"
 #include "core/SmoothLoadingManager.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/Random.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "support/LogCapture.h"

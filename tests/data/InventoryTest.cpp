@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "data/Inventory.h"
-#include "engine/Random.h"
+#include "engine/math/Random.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
 #include "ItemTestDoubles.h"

@@ -7,7 +7,7 @@
 
 #include "data/IFieldItem.h"
 #include "data/IFieldItemFactory.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace ItemTest {
 

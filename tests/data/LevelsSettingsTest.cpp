@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "data/LevelsSettings.h"
-#include "engine/JsonFile.h"
-#include "engine/Resources.h"
+#include "engine/storage/JsonFile.h"
+#include "engine/storage/Resources.h"
 
 using StorageData::LevelSettings;
 using StorageData::LevelsSettings;

@@ -12,7 +12,7 @@
 #include "data/InternalMember.h"
 #include "data/ItemsSettings.h"
 #include "data/ItemTestDoubles.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "support/LogCapture.h"
 
 using StorageData::ItemInfo;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AnimationCurve.h"
+#include "engine/animation/AnimationCurve.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/AuthoredEvent.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/World.h"
+#include "engine/reflection/AuthoredEvent.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/World.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/SceneManager.h"
-#include "engine/World.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/World.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

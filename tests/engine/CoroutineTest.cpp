@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Coroutine.h"
-#include "engine/World.h"
+#include "engine/time/Coroutine.h"
+#include "engine/scene/World.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
 

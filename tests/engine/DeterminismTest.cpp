@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/Coroutine.h"
-#include "engine/Random.h"
-#include "engine/Tween.h"
-#include "engine/World.h"
+#include "engine/time/Coroutine.h"
+#include "engine/math/Random.h"
+#include "engine/animation/Tween.h"
+#include "engine/scene/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Input.h"
-#include "engine/InputScript.h"
-#include "engine/InputSystem.h"
-#include "engine/ScriptedInputBackend.h"
-#include "engine/World.h"
+#include "engine/scene/Component.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputBackend.h"
+#include "engine/scene/World.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/KeyValueStore.h"
+#include "engine/storage/KeyValueStore.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "engine/DataDirectory.h"
-#include "engine/KeyValueStore.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

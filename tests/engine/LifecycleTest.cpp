@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <map>
 
-#include "engine/Random.h"
-#include "engine/RandomSource.h"
+#include "engine/math/Random.h"
+#include "engine/math/RandomSource.h"
 
 namespace {
 

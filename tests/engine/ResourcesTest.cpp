@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "engine/Resources.h"
-#include "engine/World.h"
+#include "engine/storage/Resources.h"
+#include "engine/scene/World.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

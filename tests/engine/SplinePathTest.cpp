@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/ObjectLoader.h"
-#include "engine/SplinePath.h"
-#include "engine/SplinePathComponent.h"
-#include "engine/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ObjectLoader.h"
+#include "engine/math/SplinePath.h"
+#include "engine/math/SplinePathComponent.h"
+#include "engine/scene/World.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
 

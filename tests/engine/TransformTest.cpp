@@ -4,7 +4,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "support/WorldFixture.h"
 
 namespace {

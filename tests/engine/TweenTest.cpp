@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Easing.h"
-#include "engine/Tween.h"
-#include "engine/TweenSystem.h"
-#include "engine/World.h"
+#include "engine/animation/Easing.h"
+#include "engine/animation/Tween.h"
+#include "engine/animation/TweenSystem.h"
+#include "engine/scene/World.h"
 #include "support/WorldFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace FuzzSupport {
 

@@ -3,10 +3,10 @@
 // the game's own assets folder.
 
 #include "FuzzSupport.h"
-#include "engine/GameObject.h"
-#include "engine/JsonFile.h"
-#include "engine/ObjectLoader.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/storage/JsonFile.h"
+#include "engine/scene/ObjectLoader.h"
+#include "engine/scene/World.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSupport::QuietLog();

@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "data/LevelsSettings.h"
-#include "engine/Resources.h"
+#include "engine/storage/Resources.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "services/Sounds.h"
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "FuzzSupport.h"
-#include "engine/KeyValueStore.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace {
 

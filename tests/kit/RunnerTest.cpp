@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/InputScript.h"
-#include "engine/InputSystem.h"
-#include "engine/ScriptedInputBackend.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputBackend.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "kit/GameManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "loggers/InternalLogger.h"
 #include "utils/NumberCulture.h"
 

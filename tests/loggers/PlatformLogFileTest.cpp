@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "loggers/Debug.h"
 
 namespace {

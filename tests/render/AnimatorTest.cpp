@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "engine/animation/Animator.h"
 
 namespace {

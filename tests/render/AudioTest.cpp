@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "RenderTestSupport.h"
-#include "engine/Random.h"
-#include "engine/Time.h"
+#include "engine/math/Random.h"
+#include "engine/time/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "support/WorldFixture.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "engine/SceneManager.h"
+#include "engine/scene/SceneManager.h"
 #include "support/LogCapture.h"
 
 namespace {

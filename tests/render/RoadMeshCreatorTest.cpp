@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/SplinePathComponent.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/math/SplinePathComponent.h"
+#include "engine/scene/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RoadMeshCreator.h"
 #include "support/LogCapture.h"

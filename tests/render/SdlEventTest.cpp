@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Application.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/input/Input.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "engine/render/HeadlessBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"

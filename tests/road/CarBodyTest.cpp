@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/ObjectLoader.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectLoader.h"
+#include "engine/scene/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "road/CarAddOn.h"
 #include "road/CarBody.h"

@@ -4,7 +4,7 @@
 
 #include "LevelFixture.h"
 #include "engine/physics/Collider.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 #include "road/ObserverTrigger.h"
 #include "support/LogCapture.h"
 

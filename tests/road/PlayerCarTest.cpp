@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/PlayerPrefs.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "road/RoadFixture.h"
 #include "ui/LevelResultDataContainer.h"
 

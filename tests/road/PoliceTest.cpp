@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/TemplateLibrary.h"
+#include "engine/scene/TemplateLibrary.h"
 #include "road/LightBar.h"
 #include "road/PoliceCar.h"
 #include "road/PoliceCarBehavior.h"

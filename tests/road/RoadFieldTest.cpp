@@ -4,7 +4,7 @@
 #include <set>
 
 #include "LevelFixture.h"
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 
 namespace RoadTest {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/ObjectLoader.h"
-#include "engine/SceneManager.h"
-#include "engine/SplinePathComponent.h"
-#include "engine/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectLoader.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/math/SplinePathComponent.h"
+#include "engine/scene/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"

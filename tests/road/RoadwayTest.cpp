@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ObjectLoader.h"
-#include "engine/SplinePathComponent.h"
-#include "engine/World.h"
+#include "engine/scene/ObjectLoader.h"
+#include "engine/math/SplinePathComponent.h"
+#include "engine/scene/World.h"
 #include "engine/render/RoadMeshCreator.h"
 #include "road/Roadway.h"
 #include "support/WorldFixture.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/AnalyticsLog.h"
-#include "engine/Haptics.h"
+#include "engine/platform/AnalyticsLog.h"
+#include "engine/platform/Haptics.h"
 #include "services/HapticFeedback.h"
 #include "services/PublisherAnalytics.h"
 #include "support/LogCapture.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "services/PoolManager.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 namespace TestSupport {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 
 namespace TestSupport {
 

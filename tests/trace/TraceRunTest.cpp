@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "data/PlayerInfo.h"
-#include "engine/KeyValueStore.h"
+#include "engine/storage/KeyValueStore.h"
 #include "events/Constants.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"

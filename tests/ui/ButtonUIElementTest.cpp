@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "data/InternalMember.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/MethodRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/reflection/MethodRegistry.h"
 #include "events/Constants.h"
 #include "services/Sound.h"
 #include "support/LogCapture.h"

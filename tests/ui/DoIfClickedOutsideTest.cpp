@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "behaviours/IVisualizable.h"
-#include "engine/GameObject.h"
-#include "engine/InputScript.h"
-#include "engine/InputSystem.h"
-#include "engine/ScriptedInputBackend.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "events/Constants.h"

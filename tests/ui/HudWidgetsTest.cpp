@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Random.h"
-#include "engine/Time.h"
+#include "engine/math/Random.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Label.h"
 #include "events/Constants.h"
 #include "support/LogCapture.h"

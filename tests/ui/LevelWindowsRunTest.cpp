@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/KeyValueStore.h"
+#include "engine/storage/KeyValueStore.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameManager.h"
-#include "engine/SceneManager.h"
+#include "engine/scene/SceneManager.h"
 #include "events/Constants.h"
 #include "support/AudioFixture.h"
 #include "support/LogCapture.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Time.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Label.h"
 #include "events/Constants.h"
 #include "ui/AnimatedDigitsLabel.h"

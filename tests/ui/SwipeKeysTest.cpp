@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
-#include "engine/InputScript.h"
-#include "engine/InputSystem.h"
-#include "engine/ScriptedInputBackend.h"
-#include "engine/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputBackend.h"
+#include "engine/time/Time.h"
 #include "engine/ui/RectTransform.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"

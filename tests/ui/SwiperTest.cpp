@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/MethodRegistry.h"
-#include "engine/InputScript.h"
-#include "engine/InputSystem.h"
-#include "engine/ScriptedInputBackend.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/GameObject.h"
+#include "engine/reflection/MethodRegistry.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputBackend.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "support/LogCapture.h"

@@ -1,8 +1,8 @@
 // Who gets the contact calls, in which order, and what happens when they change the world.
 
 #include "PhysicsFixture.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/ObjectLoader.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ObjectLoader.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConvexHullCollider.h"
 #include "support/LogCapture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/scene/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
