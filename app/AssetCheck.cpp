@@ -142,15 +142,18 @@ int LineOf(std::string_view text, std::string_view location) {
     for (const Part& part : SplitLocation(location)) {
         if (!part.name.empty()) {
             const std::string quoted = "\"" + RegexEscape(part.name) + "\"";
-            // An object by its name, a component by its type, a field by its key, else any mention.
-            const std::regex patterns[] = {std::regex("\"name\"\\s*:\\s*" + quoted), std::regex(quoted + "\\s*:"),
+            // An object by its name (or the template it was placed from, which names it), a component
+            // by its type, a field by its key, else any mention.
+            const std::regex patterns[] = {std::regex("\"name\"\\s*:\\s*" + quoted),
+                                           std::regex("\"template\"\\s*:\\s*\"[^\"]*/" + RegexEscape(part.name) + "\""),
+                                           std::regex(quoted + "\\s*:"),
                                            std::regex("\"type\"\\s*:\\s*" + quoted), std::regex(quoted)};
             size_t hit = std::string_view::npos;
             bool byName = false;
             for (const std::regex& pattern : patterns) {
                 hit = Search(text, pos, pattern);
                 if (hit != std::string_view::npos) {
-                    byName = &pattern == &patterns[0];
+                    byName = &pattern == &patterns[0] || &pattern == &patterns[1];
                     break;
                 }
             }

@@ -122,6 +122,16 @@ TEST(AssetCheck, EachBrokenAssetIsReportedWithFileLineAndField) {
                      "\"templates/cars/PlayerCar_Lost\"");
          },
          "scenes/Level2.json", "PlayerCar_Lost", "can't load template \"templates/cars/PlayerCar_Lost\""},
+        {"reference to an object id the file lacks",
+         [](const fs::path& root) {
+             EditJson(root / "templates/cars/PlayerCar_Level1.json", [](nlohmann::ordered_json& json) {
+                 for (auto& component : json["objects"][0]["components"]) {
+                     if (component["type"] == "PlayerCar") component["activateTrigger"]["ref"] = 999;
+                 }
+             });
+         },
+         "templates/cars/PlayerCar_Level1.json", "\"activateTrigger\"",
+         "PlayerCar.activateTrigger: dangling reference to object id 999"},
         {"traffic template without Car",
          [](const fs::path& root) { RemoveComponent(root / "templates/cars/Traffic_Blue_Sports.json", "Car"); },
          "scenes/Level1.json", "templates/cars/Traffic_Blue_Sports",
