@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "behaviours/DoAddValueToProgressBar.h"
+#include "ui/DoAddValueToProgressBar.h"
 #include "behaviours/DoAnimationTriggerOnEvent.h"
 #include "behaviours/DoPlayEffect.h"
 #include "behaviours/DoSpawnEffect.h"
