@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "engine/render/RenderSystem.h"
 #include "events/EventManager.h"
+#include "kit/TuningControls.h"
 #include "loggers/Debug.h"
 #include "road/RoadGameField.h"
 #include "ui/Timer.h"
@@ -30,6 +31,18 @@ ENGINE_REGISTER_METHOD(AdminPanel, ShowHide);
 
 Engine::Ref<AdminPanel> AdminPanel::instance_;
 bool AdminPanel::allowByCommandLine = false;
+
+// Kit parts (below the panel) offer their tuning controls through TuningControls.
+[[maybe_unused]] static const bool kTuningControlsFilled = (QUILLMARK::TuningControls::Fill({
+    [] { return AdminPanel::Instance() != nullptr; },
+    [](const std::string& label, std::function<void(bool)> action, bool value, bool tryLoadStored) {
+        AdminPanel::SetCheckBox(label, std::move(action), value, tryLoadStored);
+    },
+    [](const std::string& label, std::function<void(float)> action, float value, float min, float max, float step,
+       const std::string& format, bool tryLoadStored) {
+        AdminPanel::SetSlider(label, std::move(action), value, min, max, step, format, tryLoadStored);
+    },
+}), true);
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/time/Coroutine.h"
 #include "engine/scene/Ref.h"
 #include "engine/render/ParticleSystem.h"
-#include "kit/Fractional.h"
+#include "core/Fractional.h"
 
 struct SoundSetting;
 

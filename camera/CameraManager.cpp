@@ -1,5 +1,6 @@
 #include "camera/CameraManager.h"
 
+#include "camera/FlyPoint.h"
 #include "camera/IPointerMovelable.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/input/Input.h"
@@ -27,6 +28,18 @@ void CameraManager::FlyOnStart() {
 
 void CameraManager::FlyToNextPoint() {
     if (auto* route = dynamic_cast<IPointerMovelable*>(controller.Get())) route->MoveToNextPoint();
+}
+
+BaseMoveController* CameraManager::RouteController() const {
+    BaseMoveController* current = controller.Get();
+    return dynamic_cast<IPointerMovelable*>(current) ? current : nullptr;
+}
+
+void CameraManager::PlaceAtRouteStart() {
+    const auto* route = dynamic_cast<const IPointerMovelable*>(controller.Get());
+    if (!route) return;
+    const auto& points = route->Points();
+    if (!points.empty() && points.front()) points.front()->SetIn(transform());
 }
 
 void CameraManager::MoveRotateTo(const Engine::Vector3& point) {

@@ -3,15 +3,15 @@
 // turns to look at its target once the camera has moved, and flies to the next point when the
 // Right arrow key goes down.
 
-#include "camera/BaseMoveController.h"
+#include "kit/BaseMoveController.h"
 #include "engine/scene/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
-#include "kit/BaseModule.h"
+#include "kit/CameraModule.h"
 
 class FlyPoint;
 
-class CameraManager : public QUILLMARK::BaseControllers::BaseModule {
+class CameraManager : public QUILLMARK::BaseControllers::CameraModule {
 public:
     /// What the camera looks at; none = no looking and no key.
     Engine::Ref<Engine::GameObject> target;
@@ -35,6 +35,11 @@ public:
     void MoveRotateTo(const Engine::Vector3& point);
     /// Moves the object to `point` and turns it to `degrees` (also stored in `rotate`).
     void MoveRotateTo(const Engine::Vector3& point, const Engine::Vector3& degrees);
+
+    /// The controller when it follows a route of fly points (an IPointerMovelable); nullptr otherwise.
+    BaseMoveController* RouteController() const override;
+    /// Puts this object at the route's first fly point (FlyPoint::SetIn); nothing without one.
+    void PlaceAtRouteStart() override;
 
     /// The camera object has moved since it started (it then looks at its target).
     bool HasMoved() const { return moved_; }

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "camera/BaseMoveController.h"
+#include "kit/BaseMoveController.h"
 #include "camera/FlyPoint.h"
 #include "camera/IPointerMovelable.h"
 #include "engine/reflection/AuthoredEvent.h"

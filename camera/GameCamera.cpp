@@ -15,13 +15,19 @@
 #include "events/GameEventHandler.h"
 #include "loggers/Debug.h"
 #include "road/Car.h"
+#include "road/PlayerCar.h"
 
 ENGINE_REGISTER_COMPONENT(GameCamera);
 ENGINE_REGISTER_METHOD(GameCamera, AnimateCheatZoom);
 
+// A faster player's car pulls the rig's smoothed chase along faster.
+[[maybe_unused]] static const bool kPulledByThePlayerCar = (PlayerCar::pullFlightCamera = [](float speedRatio) {
+    if (GameCamera* rig = GameCamera::StoredInstance()) rig->flyFollowCoef = speedRatio * rig->nativeflyFollowCoef;
+}, true);
+
 namespace {
 
-Car* PlayerCar() {
+Car* PlayersCar() {
     const GameManager* manager = GameManager::Instance();
     return manager ? manager->Player() : nullptr;
 }
@@ -30,7 +36,7 @@ Car* PlayerCar() {
 Engine::Transform* NodeOr(const Engine::Ref<Engine::GameObject>& authored,
                           const Engine::Ref<Engine::GameObject> Car::*anchor) {
     if (authored) return &authored->transform();
-    Car* car = PlayerCar();
+    Car* car = PlayersCar();
     if (!car) return nullptr;
     const Engine::Ref<Engine::GameObject>& node = car->*anchor;
     return node ? &node->transform() : &car->transform();
@@ -136,13 +142,13 @@ Engine::Transform* GameCamera::LookTarget() const { return NodeOr(lookTargetTran
 void GameCamera::FixedUpdate() {
     switch (state) {
         case CameraState::LookOnLeader: {
-            Car* player = PlayerCar();
+            Car* player = PlayersCar();
             if (!player) return;
             transform().SetPosition(player->transform().Position() + shiftPos);
             return;
         }
         case CameraState::FlyFolowTarget: {
-            Car* car = PlayerCar();
+            Car* car = PlayersCar();
             if (!car) return;
             if (Engine::Transform* target = ChaseTarget()) {
                 if (!followed_ && startAtTarget) nativePos = target->Position();

@@ -3,7 +3,7 @@
 // pointer turns the object around LookTarget (pitch kept within yMinLimit..yMaxLimit) at
 // `distance`; otherwise the object keeps its last offset from the target.
 
-#include "camera/BaseMoveController.h"
+#include "kit/BaseMoveController.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 

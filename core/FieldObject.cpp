@@ -17,7 +17,6 @@
 #include "loggers/Debug.h"
 #include "services/Sound.h"
 #include "services/Sounds.h"
-#include "ui/Timer.h"
 
 ENGINE_REGISTER_COMPONENT(FieldObject);
 
@@ -141,13 +140,13 @@ void FieldObject::AddSphereTrigger() {
     sphere->SetIsTrigger(true);
 }
 
-int64_t FieldObject::TimeUpdaterLaunch(Timer* timer, int64_t endTime, std::function<void()> onDone) {
+int64_t FieldObject::TimeUpdaterLaunch(ICountdown* timer, int64_t endTime, std::function<void()> onDone) {
     const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
     const int64_t remaining = endTime - now;
     if (remaining > 0) {
-        if (!timer) timer = gameObject()->GetComponent<Timer>();
+        if (!timer) timer = gameObject()->GetComponent<ICountdown>();
         if (timer) {
             timer->StartTimer(static_cast<float>(remaining), std::move(onDone));
         } else {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ICountdown.h"
 #include "core/IFieldObject.h"
 #include "data/LevelInfo.h"
 #include "data/SoundKinds.h"
@@ -16,10 +17,9 @@
 #include "engine/reflection/Reflection.h"
 #include "engine/animation/Tween.h"
 #include "engine/physics/Collider.h"
-#include "kit/Fractional.h"
+#include "core/Fractional.h"
 
 class Sounds;
-class Timer;
 
 class FieldObject : public QUILLMARK::Fractional, public IFieldObject {
 public:
@@ -92,9 +92,10 @@ public:
     bool IsInViewPortWithIndent() const;
     /// Adds a trigger sphere (radius 1.75, 1.55 above the origin) when the object has no collider.
     void AddSphereTrigger();
-    /// Counts down to `endTime` (Unix seconds) on `timer` (the object's own Timer when nullptr),
-    /// calling `onDone` at the end; a time already past calls it at once. Returns the seconds left.
-    int64_t TimeUpdaterLaunch(Timer* timer, int64_t endTime, std::function<void()> onDone);
+    /// Counts down to `endTime` (Unix seconds) on `timer` (the object's own countdown, such as the
+    /// interface's Timer, when nullptr), calling `onDone` at the end; a time already past calls it
+    /// at once. Returns the seconds left.
+    int64_t TimeUpdaterLaunch(ICountdown* timer, int64_t endTime, std::function<void()> onDone);
 
     /// Another field object entering this one's trigger is activated by it (or, on the influence
     /// trigger, enters its zone of influence).

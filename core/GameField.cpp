@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "core/FieldObject.h"
+#include "core/GameHud.h"
 #include "core/GameManager.h"
 #include "core/INavigationUnit.h"
 #include "core/ITickable.h"
@@ -21,9 +22,6 @@
 #include "services/AudioManager.h"
 #include "services/Sound.h"
 #include "services/Sounds.h"
-#include "ui/PopUpManager.h"
-#include "ui/ToolTip.h"
-#include "ui/UiManager.h"
 
 ENGINE_REGISTER_COMPONENT(GameField);
 
@@ -100,9 +98,9 @@ void GameField::Start() {
     InternalMember::prevSceneName = sceneName;
     if (GameManager* manager = gameManager.Get()) manager->CurrentGameField = this;
     gameObject()->SetName(sceneName);
-    if (UiManager::Existing()) {
-        UiManager::ViewBottomPanel(showBottomPanel);
-        UiManager::ViewCoinsPanel(viewCoinsPanel);
+    if (GameHud* hud = GameHud::Current(); hud && hud->Exists()) {
+        hud->ViewBottomPanel(showBottomPanel);
+        hud->ViewCoinsPanel(viewCoinsPanel);
         // Rewriting the total refreshes the HUD's coin label.
         if (GameManager* manager = gameManager.Get()) manager->SetCoinsCount(manager->CoinsCount());
     }
@@ -114,16 +112,13 @@ void GameField::Start() {
 Engine::Coroutine GameField::WaitEndOfFrame() { co_await Engine::EndOfFrame(); }
 
 void GameField::viewPauseButton() {
-    UiManager* hud = UiManager::Existing();
-    if (!hud) return;
-    if (ButtonUIElement* button = hud->pauseButton.Get()) button->gameObject()->SetActive(true);
-    if (Hud* panels = hud->hud.Get()) panels->ShowPauseButton();
+    if (GameHud* hud = GameHud::Current()) hud->ShowPauseButton();
 }
 
 void GameField::OnApplicationFocus(bool) {
     if (type == LevelType::MainMenu || type == LevelType::SkinsMenu || type == LevelType::Home) return;
     // Nothing is raised while a pop-up is open: the first "Pause" may have opened one already.
-    if (const PopUpManager* popUps = PopUpManager::Existing(); popUps && popUps->HasActivePopUp()) return;
+    if (const GameHud* hud = GameHud::Current(); hud && hud->HasActivePopUp()) return;
     GameManager* manager = gameManager.Get();
     if (!manager) manager = GameManager::Instance();
     if (!manager) return;
@@ -171,7 +166,7 @@ void GameField::Clear() {
     EndField();
     if (gameManager->blotsContainer) PutAllDecalsInPool();
     DestroyFieldObjects();
-    for (ToolTip* tip : GetWorld().FindObjectsOfType<ToolTip>(true)) tip->HideImmediately();
+    if (GameHud* hud = GameHud::Current()) hud->HideToolTips(GetWorld());
     wayPoints.clear();
     UnsubscribeFieldObjects();
     if (EventManager* bus = eventManager_.Get()) bus->TriggerEvent(Constants::DESTROYING_GAME_FIELD, {this});

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/GameField.h"
+#include "core/GameHud.h"
 #include "data/InternalMember.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/input/Input.h"
@@ -19,8 +20,6 @@
 #include "services/Sound.h"
 #include "services/SoundPolicy.h"
 #include "services/Sounds.h"
-#include "ui/Timer.h"
-#include "ui/UiManager.h"
 
 ENGINE_REGISTER_COMPONENT(GameManager);
 
@@ -33,8 +32,7 @@ using Utilities::GameEventHandler;
 namespace {
 // The HUD's level countdown stops (scenes without a HUD have none).
 void StopLevelTimer() {
-    UiManager* hud = UiManager::Existing();
-    if (Timer* timer = hud ? hud->timer.Get() : nullptr) timer->StopTimer();
+    if (GameHud* hud = GameHud::Current()) hud->StopLevelTimer();
 }
 }  // namespace
 
@@ -139,9 +137,7 @@ bool GameManager::IsTutorial() { return CurrentFieldIs(LevelType::Tutorial); }
 void GameManager::SetCoinsCount(int32_t value) {
     coinsCount = value;
     if (InternalMember::playerInfo) InternalMember::playerInfo->coinsCount = value;
-    if (UiManager* hud = UiManager::Existing()) {
-        if (Engine::Label* label = hud->CoinLabel.Get()) label->SetText(std::to_string(value) + "<sprite name=\"money\"> ");
-    }
+    if (GameHud* hud = GameHud::Current()) hud->ShowCoins(value);
 }
 
 bool GameManager::UnstoppablePlayerMovement() const {
@@ -195,15 +191,11 @@ void GameManager::OnJoysticDrag(const Engine::Vector2& direction) {
     if (!field) return;
     const float squaredLength = direction.x * direction.x + direction.y * direction.y;
     if (GameState != ::GameState::WaitForTouch || squaredLength < 9.9999994e-11f) return;
-    UiManager* hud = UiManager::Existing();
-    if (hud && field->type != LevelType::Tutorial) hud->ShowHideJoystic(0.0f, true);
+    GameHud* hud = GameHud::Current();
+    if (hud && field->type != LevelType::Tutorial) hud->HideJoystick();
     GameState = ::GameState::PlayLevel;
     const StorageData::LevelSettings* level = InternalMember::CurrentLevel();
-    Timer* timer = hud ? hud->timer.Get() : nullptr;
-    if (level && level->completeByTime > 0.0f && timer) {
-        timer->gameObject()->SetActive(true);
-        timer->StartTimer(level->completeByTime, nullptr);
-    }
+    if (level && level->completeByTime > 0.0f && hud) hud->StartLevelTimer(level->completeByTime);
 }
 
 void GameManager::CheatNextLevel() {

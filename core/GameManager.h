@@ -7,7 +7,8 @@
 //
 // It creates the pool of sound emitters and switches the music player (AudioManager) with the
 // profile's sound and music flags, writes the coin total into the HUD's coin label, and stops
-// or starts the HUD's level timer. The player's car is the Car on `player` (Player()).
+// or starts the HUD's level timer (both through GameHud, which the interface installs). The
+// player's car is the Car on `player` (Player()).
 
 #include <cstdint>
 #include <memory>

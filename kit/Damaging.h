@@ -17,7 +17,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/physics/Collider.h"
-#include "kit/Fractional.h"
+#include "core/Fractional.h"
 #include "kit/IDamaging.h"
 
 struct SoundSetting;

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-#include "camera/BaseMoveController.h"
-#include "camera/CameraManager.h"
-#include "camera/IPointerMovelable.h"
-#if __has_include("camera/FlyPoint.h")
-#include "camera/FlyPoint.h"
-#endif
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/scene/SceneManager.h"
@@ -21,17 +15,6 @@
     Engine::ComponentRegistry::Instance().Register<QUILLMARK::GameManager>("QUILLMARK.GameManager");
 
 namespace QUILLMARK {
-
-namespace {
-/// Puts `t` at the route's first fly point (FlyPoint::SetIn), when the camera rig's fly points
-/// are part of the build.
-void PlaceAtFirstPoint([[maybe_unused]] IPointerMovelable& route, [[maybe_unused]] Engine::Transform& t) {
-#if __has_include("camera/FlyPoint.h")
-    const auto& points = route.Points();
-    if (!points.empty() && points.front()) points.front()->SetIn(t);
-#endif
-}
-}  // namespace
 
 void GameManager::RegisterNewShakableObjects(IShakable* shakable) {
     if (!shakable) return;
@@ -98,17 +81,13 @@ void GameManager::Awake() {
 void GameManager::Start() {
     ModuleInit();
     Engine::Camera* camera = mainCamera.Get();
-    cameraManager = camera ? camera->gameObject()->GetComponent<CameraManager>() : nullptr;
+    BaseControllers::CameraModule* rig =
+        camera ? camera->gameObject()->GetComponent<BaseControllers::CameraModule>() : nullptr;
+    cameraManager = rig;
     if (cameraFlyController) {
-        CameraManager* manager = cameraManager.Get();
-        BaseMoveController* controller = manager ? manager->controller.Get() : nullptr;
-        auto* movable = dynamic_cast<IPointerMovelable*>(controller);
-        if (movable) {
-            cameraFlyController = controller;
-            PlaceAtFirstPoint(*movable, manager->transform());
-        } else {
-            cameraFlyController = nullptr;
-        }
+        BaseMoveController* route = rig ? rig->RouteController() : nullptr;
+        cameraFlyController = route;
+        if (route) rig->PlaceAtRouteStart();
     }
     if (Utilities::EventManager* bus = Utilities::EventManager::Instance())
         bus->StartListening("OnShokWave", Utilities::GameEventHandler::Bind<&GameManager::OnShokWave>(this));

@@ -9,11 +9,10 @@
 #include "engine/scene/Ref.h"
 #include "engine/render/Camera.h"
 #include "kit/BaseController.h"
+#include "kit/BaseMoveController.h"
+#include "kit/CameraModule.h"
 #include "kit/IShakable.h"
 #include "kit/ITikable.h"
-
-class CameraManager;
-class BaseMoveController;
 
 namespace Utilities {
 class GameEvent;
@@ -29,8 +28,9 @@ public:
 
     /// The camera of the scene; the first camera found when not authored.
     Engine::Ref<Engine::Camera> mainCamera;
-    /// The camera module on the main camera, found at initialisation.
-    Engine::Ref<CameraManager> cameraManager;
+    /// The camera module on the main camera (the camera folder's CameraManager), found at
+    /// initialisation.
+    Engine::Ref<BaseControllers::CameraModule> cameraManager;
     /// Authored: the fly-by-points controller to use; kept only when the camera module's controller
     /// is such a controller (then that one), cleared otherwise.
     Engine::Ref<BaseMoveController> cameraFlyController;

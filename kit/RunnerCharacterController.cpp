@@ -10,10 +10,8 @@
 #include "engine/physics/PhysicsQueries.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "kit/GameManager.h"
+#include "kit/TuningControls.h"
 #include "loggers/Debug.h"
-#if __has_include("admin/AdminPanel.h")
-#include "admin/AdminPanel.h"
-#endif
 
 namespace QUILLMARK {
 
@@ -216,20 +214,18 @@ void RunnerCharacterController::Start() {
 }
 
 void RunnerCharacterController::RegisterAdminControls() {
-#if __has_include("admin/AdminPanel.h")
     // A scene without the panel simply has no tuning controls.
-    if (!AdminPanel::Instance()) return;
+    if (!TuningControls::Available()) return;
     // Each control restores its stored value and writes it to the field at once.
-    AdminPanel::SetCheckBox(adminControls[0].caption, [this](bool v) { Unstoppable(v); }, unstoppable, true);
-    AdminPanel::SetSlider(adminControls[1].caption, [this](float v) { SetForwardSpeed(v); }, speedMove,
-                          adminControls[1].min, adminControls[1].max, 0.0f, adminControls[1].format, true);
-    AdminPanel::SetSlider(adminControls[2].caption, [this](float v) { SetSprintCoefSpeed(v); }, sprintCoef,
-                          adminControls[2].min, adminControls[2].max, 0.0f, adminControls[2].format, true);
-    AdminPanel::SetSlider(adminControls[3].caption, [this](float v) { SetSprintTime(v); }, sprintTime,
-                          adminControls[3].min, adminControls[3].max, 0.0f, adminControls[3].format, true);
-    AdminPanel::SetSlider(adminControls[4].caption, [this](float v) { SetStrafeSpeed(v); }, maxStrafeSpeed,
-                          adminControls[4].min, adminControls[4].max, 0.0f, adminControls[4].format, true);
-#endif
+    TuningControls::CheckBox(adminControls[0].caption, [this](bool v) { Unstoppable(v); }, unstoppable, true);
+    TuningControls::Slider(adminControls[1].caption, [this](float v) { SetForwardSpeed(v); }, speedMove,
+                           adminControls[1].min, adminControls[1].max, 0.0f, adminControls[1].format, true);
+    TuningControls::Slider(adminControls[2].caption, [this](float v) { SetSprintCoefSpeed(v); }, sprintCoef,
+                           adminControls[2].min, adminControls[2].max, 0.0f, adminControls[2].format, true);
+    TuningControls::Slider(adminControls[3].caption, [this](float v) { SetSprintTime(v); }, sprintTime,
+                           adminControls[3].min, adminControls[3].max, 0.0f, adminControls[3].format, true);
+    TuningControls::Slider(adminControls[4].caption, [this](float v) { SetStrafeSpeed(v); }, maxStrafeSpeed,
+                           adminControls[4].min, adminControls[4].max, 0.0f, adminControls[4].format, true);
 }
 
 void RunnerCharacterController::Reflect(Engine::FieldVisitor& v) {

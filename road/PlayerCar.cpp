@@ -41,10 +41,6 @@
 #include "ui/CoinsLabel.h"
 #define PLAYER_HAS_COINS_LABEL 1
 #endif
-#if __has_include("camera/GameCamera.h")
-#include "camera/GameCamera.h"
-#define PLAYER_HAS_GAME_CAMERA 1
-#endif
 #if __has_include("ui/LevelResultDataContainer.h")
 #include "ui/LevelResultDataContainer.h"
 #define PLAYER_HAS_RESULT_CONTAINER 1
@@ -186,12 +182,8 @@ void PlayerCar::UpdateVisualModelAndSpeed() {
         }
     }
     for (int32_t i = 0; i < static_cast<int32_t>(mergeParts.size()); ++i) ViewPartGroup(i, i == CarIndex);
-#ifdef PLAYER_HAS_GAME_CAMERA
     // A faster car pulls the flight camera along faster.
-    if (GameCamera* rig = GameCamera::StoredInstance(); rig && nativeSpeed > 0.0f) {
-        rig->flyFollowCoef = speedMove / nativeSpeed * rig->nativeflyFollowCoef;
-    }
-#endif
+    if (pullFlightCamera && nativeSpeed > 0.0f) pullFlightCamera(speedMove / nativeSpeed);
     if (Speedometer* speedometer = Speedometer::Instance()) {
         speedometer->SetSpeed(speedMove);
         speedometer->SetCarLevel(CarIndex);

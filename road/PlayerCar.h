@@ -34,6 +34,9 @@ struct SoundSetting;
 class PlayerCar : public Car {
 public:
     static constexpr const char* BOOSTER_TAG = "Booster";
+    /// Pulls the flight camera along by the car's speed over its starting speed, whenever the car's
+    /// level and speed are updated; the camera rig installs it (without one nothing is pulled).
+    static inline void (*pullFlightCamera)(float speedRatio) = nullptr;
 
     // --- Authored ---
 

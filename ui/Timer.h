@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "core/ICountdown.h"
 #include "data/SoundSetting.h"
 #include "engine/reflection/AuthoredEvent.h"
 #include "engine/scene/Component.h"
@@ -15,7 +16,7 @@
 #include "engine/ui/Label.h"
 #include "ui/TimeInterval.h"
 
-class Timer : public Engine::Component {
+class Timer : public Engine::Component, public ICountdown {
 public:
     /// Icon pulse, restarted on start and on every low-time tick (optional).
     Engine::Ref<Engine::Animator> timerIconAnimation;
@@ -53,7 +54,7 @@ public:
     Engine::AuthoredEvent& OnTimeUp() { return onTimeUp; }
 
     void SetTimerValue(float seconds);
-    void StartTimer(float seconds, std::function<void()> onDone);
+    void StartTimer(float seconds, std::function<void()> onDone) override;
     /// Both continue with the remaining time.
     void StartTimer();
     void RunTimer();

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "behaviours/DoAddValueToProgressBar.h"
+#include "ui/DoAddValueToProgressBar.h"
 #include "behaviours/DoAnimationTriggerOnEvent.h"
 #include "behaviours/DoPlayEffect.h"
 #include "behaviours/DoSpawnEffect.h"
@@ -52,6 +52,22 @@ public:
 };
 ENGINE_REGISTER_COMPONENT(ObjectSink);
 ENGINE_REGISTER_METHOD(ObjectSink, Take);
+
+/// An animator state with its defaults.
+Engine::AnimatorState State(const char* name) {
+    Engine::AnimatorState state;
+    state.name = name;
+    return state;
+}
+
+/// A transition that fires on `trigger`.
+Engine::AnimatorTransition OnTrigger(const char* from, const char* to, const char* trigger) {
+    Engine::AnimatorTransition transition;
+    transition.from = from;
+    transition.to = to;
+    transition.trigger = trigger;
+    return transition;
+}
 
 class KitBehavioursTest : public TestSupport::WorldFixture {
 protected:
@@ -218,15 +234,15 @@ TEST_F(KitBehavioursTest, AnimationTriggersAreSetOnTheEventAndTheTimedOneIsReset
     object->SetActive(false);
     auto* animator = object->AddComponent<Engine::Animator>();
     // Two states, so a set trigger has a transition to use.
-    animator->states = {{"Idle"}, {"Hop"}};
-    animator->transitions = {{"Idle", "Hop", "Jump"}};
+    animator->states = {State("Idle"), State("Hop")};
+    animator->transitions = {OnTrigger("Idle", "Hop", "Jump")};
     auto* byName = object->AddComponent<PlayAnimOnEvent>();
     byName->doOnEvent = "Go";
     GameObject* other = world.CreateGameObject("Door");
     other->SetActive(false);
     auto* doorAnimator = other->AddComponent<Engine::Animator>();
-    doorAnimator->states = {{"Shut"}, {"Open"}};
-    doorAnimator->transitions = {{"Open", "Shut", "Slam"}};  // never usable from Shut
+    doorAnimator->states = {State("Shut"), State("Open")};
+    doorAnimator->transitions = {OnTrigger("Open", "Shut", "Slam")};  // never usable from Shut
     auto* timed = other->AddComponent<DoAnimationTriggerOnEvent>();
     timed->doOnEvent = "Go";
     timed->animator = doorAnimator;

@@ -43,10 +43,10 @@ public:
     void SetColor(const Engine::Color& c) override { color = c; }
 };
 
-constexpr float kFrame = 1.0f / 64.0f;  // exact in binary, so times fall on frames
-
 class ShowHideTest : public TestSupport::WorldFixture {
 protected:
+    /// The frame of these tests (hides the fixture's 1/60 s), exact in binary, so times fall on frames.
+    static constexpr float kFrame = 1.0f / 64.0f;
     void SetUp() override { world.MakeCurrent(); }
 
     template <class T>

@@ -32,10 +32,10 @@ namespace {
 using Engine::GameObject;
 using Engine::Vector3;
 
-constexpr float kFrame = 1.0f / 64.0f;  // exact in binary, so waits end on frames
-
 class TimedTest : public TestSupport::WorldFixture {
 protected:
+    /// The frame of these tests (hides the fixture's 1/60 s), exact in binary, so waits end on frames.
+    static constexpr float kFrame = 1.0f / 64.0f;
     void SetUp() override { world.MakeCurrent(); }
     void Run(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f), kFrame); }
     double Now() const { return Engine::Time::State().time; }

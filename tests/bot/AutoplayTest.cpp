@@ -82,7 +82,7 @@ TEST(AutoplayCommandLine, ConflictingOrOutOfRangeOptionsExitWithTwo) {
     TestSupport::TempDir folder;
     const std::string script = (folder / "input.txt").string();
     TestSupport::RunCommand("echo 'at 5 tap 10 10' > '" + script + "'");
-    for (const std::string arguments : {"--headless --autoplay --input '" + script + "'",
+    for (const std::string& arguments : {"--headless --autoplay --input '" + script + "'",
                                         std::string("--headless --autoplay --autoplay-skill 1.5"),
                                         std::string("--headless --autoplay --autoplay-skill -0.1")}) {
         SCOPED_TRACE(arguments);

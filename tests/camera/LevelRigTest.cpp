@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "events/Constants.h"
 #include "road/Car.h"
+#include "road/PlayerCar.h"
 #include "road/RoadGameField.h"
 #include "road/Roadway.h"
 
@@ -119,6 +120,32 @@ TEST_P(LevelRigTest, TakingOffWidensTheViewAndKeepsTheCarInThePicture) {
     EXPECT_EQ(rig->cheatZoom, 0.8f);
     // The zoom alone pulls the rig back by about half again; a car still climbing adds to it.
     EXPECT_GT(Engine::Distance(rig->transform().Position(), car->transform().Position()), 1.4f * drivingDistance);
+}
+
+TEST_P(LevelRigTest, AFasterCarPullsTheSmoothedChaseAlongFaster) {
+    auto* player = dynamic_cast<PlayerCar*>(car);
+    ASSERT_NE(player, nullptr);
+    ASSERT_GT(player->nativeSpeed, 0.0f);
+    const float native = rig->nativeflyFollowCoef;
+    for (const int32_t level : {2, 0}) {
+        SCOPED_TRACE(level);
+        player->CarIndex = level;
+        player->UpdateVisualModelAndSpeed();
+        const float ratio = player->speedMove / player->nativeSpeed;
+        if (level > 0) {
+            EXPECT_GT(ratio, 1.0f) << "a higher car level drives faster";
+        }
+        EXPECT_FLOAT_EQ(rig->flyFollowCoef, ratio * native);
+    }
+    EXPECT_FLOAT_EQ(rig->nativeflyFollowCoef, native) << "the base factor stays";
+
+    // Without a rig (none stored) nothing is pulled and nothing fails.
+    const float before = rig->flyFollowCoef;
+    GameCamera::Delete();
+    player->CarIndex = 1;
+    player->UpdateVisualModelAndSpeed();
+    EXPECT_NE(player->speedMove / player->nativeSpeed * native, before) << "level 1 would pull otherwise";
+    EXPECT_FLOAT_EQ(rig->flyFollowCoef, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRigTest, ::testing::Values(1, 2));

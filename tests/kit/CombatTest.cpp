@@ -16,7 +16,7 @@
 #include "kit/Damageable.h"
 #include "kit/LightEffects.h"
 #include "kit/Damaging.h"
-#include "kit/FractionsManager.h"
+#include "core/FractionsManager.h"
 #include "kit/GameManager.h"
 #include "kit/Shakable.h"
 #include "kit/ShockWave.h"

@@ -1,12 +1,14 @@
 // The overlay's widgets on the game clock: the countdown's low time and ticks, clock texts,
 // counting and typewriter labels at given times, the progress bar's clamping, label and smooth
-// fill, the info label's pop and fade, and the HUD manager's start-up and result trigger.
+// fill, the info label's pop and fade, the HUD manager's start-up and result trigger, and what
+// the game spine reaches through the HUD (level countdown, pop-ups).
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/GameHud.h"
 #include "engine/math/Random.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Label.h"
@@ -17,6 +19,8 @@
 #include "ui/AnimatedSlider.h"
 #include "ui/ButtonWithCrossOutUIElement.h"
 #include "ui/InfoLabel.h"
+#include "ui/PopUpManager.h"
+#include "ui/PopUpWindow.h"
 #include "ui/TimeInterval.h"
 #include "ui/Timer.h"
 #include "ui/UiManager.h"
@@ -274,6 +278,49 @@ TEST_F(HudTest, TheManagerPushesTheStoredSwitchesIntoTheCrossOutButtonsAndRaises
     hud->CoinLabel = coins;
     manager->SetCoinsCount(42);
     EXPECT_EQ(coins->Text(), "42<sprite name=\"money\"> ");
+}
+
+TEST_F(HudTest, TheSpineStartsAndStopsTheLevelCountdownAndPausesOnlyWithoutAnOpenPopUp) {
+    GameHud* spine = GameHud::Current();
+    ASSERT_NE(spine, nullptr) << "the interface installs the spine's HUD";
+    // No HUD in the scene yet: every request is quiet.
+    EXPECT_FALSE(spine->Exists());
+    EXPECT_FALSE(spine->HasActivePopUp());
+    spine->StartLevelTimer(30.0f);
+    spine->StopLevelTimer();
+    manager->SetCoinsCount(7);
+
+    UiManager* hud = world.CreateGameObject("UiManager")->AddComponent<UiManager>();
+    Engine::GameObject* countdown = Element("Timer", {540, 1800}, {400, 100});
+    countdown->AddComponent<Engine::Label>();
+    auto* timer = countdown->AddComponent<Timer>();
+    timer->mainLabel = countdown->GetComponent<Engine::Label>();
+    timer->run = false;
+    hud->timer = timer;
+    Step();
+    EXPECT_TRUE(spine->Exists());
+    ASSERT_FALSE(countdown->ActiveSelf());
+    spine->StartLevelTimer(30.0f);
+    EXPECT_TRUE(countdown->ActiveSelf()) << "the countdown is shown";
+    EXPECT_TRUE(timer->IsRunning());
+    StepSeconds(1.0f);
+    EXPECT_NEAR(timer->totalLast, 29.0f, 0.1f);
+    manager->LoadGameField(field);
+    EXPECT_FALSE(timer->IsRunning()) << "a new field stops the level countdown";
+
+    // Losing the focus during a run pauses it, but not over an open pop-up.
+    Listen({Constants::GAME_PAUSE_ON});
+    manager->GameState = GameState::PlayLevel;
+    PopUpManager* popUps = world.CreateGameObject("PopUpManager")->AddComponent<PopUpManager>();
+    Engine::GameObject* window = world.CreateGameObject("Window");
+    window->SetActive(false);
+    popUps->activePopUp = window->AddComponent<PopUpWindow>();
+    EXPECT_TRUE(spine->HasActivePopUp());
+    field->OnApplicationFocus(false);
+    EXPECT_TRUE(recorder->heard.empty());
+    popUps->activePopUp.Reset();
+    field->OnApplicationFocus(false);
+    EXPECT_EQ(recorder->Names(), (std::vector<std::string>{Constants::GAME_PAUSE_ON}));
 }
 
 }  // namespace

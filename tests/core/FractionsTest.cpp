@@ -10,8 +10,8 @@
 #include "core/FieldObject.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
-#include "kit/Fractional.h"
-#include "kit/FractionsManager.h"
+#include "core/Fractional.h"
+#include "core/FractionsManager.h"
 #include "support/LogCapture.h"
 #include "support/WorldFixture.h"
 

@@ -4,9 +4,9 @@
 
 #include "engine/scene/Component.h"
 #include "engine/reflection/Reflection.h"
-#include "kit/Fraction.h"
-#include "kit/FractionsManager.h"
-#include "kit/IFractional.h"
+#include "core/Fraction.h"
+#include "core/FractionsManager.h"
+#include "core/IFractional.h"
 
 namespace QUILLMARK {
 

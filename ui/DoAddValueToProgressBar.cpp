@@ -1,4 +1,4 @@
-#include "behaviours/DoAddValueToProgressBar.h"
+#include "ui/DoAddValueToProgressBar.h"
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/reflection/Reflection.h"

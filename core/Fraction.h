@@ -1,9 +1,8 @@
 #pragma once
-// A faction ("fraction") of the crowd kit and its relations to the other factions. The relation
-// to a faction decides whether members of this one may damage members of that one.
-//
-// The faction types are header-only so that the field-object base in core can derive from
-// Fractional without linking the kit.
+// A faction ("fraction") and its relations to the other factions. The relation to a faction
+// decides whether members of this one may damage members of that one. Every field object is a
+// faction member (FieldObject derives from Fractional), so the factions live with the game spine;
+// the kit's damage, stun and shock waves read them.
 
 #include <array>
 #include <cstdint>
@@ -113,4 +112,4 @@ struct Engine::EnumNames<QUILLMARK::Fraction::Relation> {
     }};
 };
 
-#include "kit/Fraction.inl"
+#include "core/Fraction.inl"

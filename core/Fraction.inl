@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "kit/IFractional.h"
+#include "core/IFractional.h"
 #include "loggers/Debug.h"
 
 namespace QUILLMARK {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/FieldManager.h"
-#include "kit/Fraction.h"
+#include "core/Fraction.h"
 #include "loggers/Debug.h"
 
 namespace Utilities {

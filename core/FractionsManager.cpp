@@ -1,4 +1,4 @@
-#include "kit/FractionsManager.h"
+#include "core/FractionsManager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "kit/Fractional.h"
+#include "core/Fractional.h"
 
 #include "engine/scene/ComponentRegistry.h"
 
