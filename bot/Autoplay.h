@@ -8,8 +8,10 @@
 // itself: every decision reaches the game through the same pointer events as a finger.
 //
 // Skill 0..1 weakens it: a longer reaction time, a shorter look ahead and, now and then, a
-// random lane choice. The bot's own random source is seeded from the run's seed, so a seeded
-// autoplay run is repeatable and leaves the game's random sequence untouched.
+// random lane choice, a misread colour (it steers into a car it takes for its own kind), a merge
+// it does not notice and a swipe into a lane with a car beside it. The bot's own random source is
+// seeded from the run's seed, so a seeded autoplay run is repeatable and leaves the game's random
+// sequence untouched.
 
 #include <array>
 #include <cstdint>
@@ -66,6 +68,8 @@ private:
     /// Finger to the right (+1) or left (-1): the car moves one lane that way.
     void QueueSwipe(int direction);
     void QueueTap(const Engine::Vector2& position);
+    /// True with `probability`, from the bot's own random source.
+    bool Chance(float probability);
     void Queue(Step::Kind kind, const Engine::Vector2& position);
     static Engine::GameObject* FindDescendant(Engine::GameObject& root, const char* name);
 
@@ -74,6 +78,9 @@ private:
     int reactionFrames_ = 6;
     float lookAhead_ = 50.0f;
     float mistakeChance_ = 0.0f;
+    float misreadChance_ = 0.0f;
+    float missedMergeChance_ = 0.0f;
+    float carelessChance_ = 0.0f;
     std::mt19937_64 random_;
     std::array<Step, MAX_STEPS> steps_{};
     size_t stepCount_ = 0;

@@ -142,6 +142,29 @@ TEST(BalanceRun, TwoRunsOnTwoWorkersWriteATableAndAChart) {
     EXPECT_FALSE(std::filesystem::exists(out / "logs")) << "logs are kept for failed runs only";
 }
 
+TEST(BalanceRun, AWeakBotLosesMoreCrashesMoreAndMergesLessThanAStrongOne) {
+    TestSupport::TempDir folder;
+    const auto out = folder / "report";
+    const auto result = TestSupport::RunGame("balance --levels 1 --runs 6 --jobs 6 --skills 0,1 --out '" + out.string() + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const auto rows = ReadCsv(out / "runs.csv");
+    ASSERT_EQ(rows.size(), 13u);
+    std::map<std::string, int> won;
+    std::map<std::string, int> crashes;
+    std::map<std::string, int> merges;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        auto row = Named(rows[0], rows[i]);
+        ASSERT_EQ(row["status"], "ok");
+        won[row["skill"]] += std::stoi(row["won"]);
+        crashes[row["skill"]] += std::stoi(row["crashes"]);
+        merges[row["skill"]] += std::stoi(row["merges"]);
+    }
+    EXPECT_GE(won["1"], 4) << "the best bot wins most of its runs";
+    EXPECT_LE(won["0"], 2) << "the weakest bot loses most of its runs";
+    EXPECT_GT(crashes["0"], 2 * crashes["1"]);
+    EXPECT_GT(merges["1"], merges["0"]);
+}
+
 // roadgame balance with ROADGAME_BALANCE_FAULT set, in `folder`; the report goes to folder/report.
 TestSupport::ProcessResult BalanceWithFault(const TestSupport::TempDir& folder, const std::string& fault,
                                             const std::string& arguments) {
