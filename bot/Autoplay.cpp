@@ -83,10 +83,26 @@ Engine::GameObject* Autoplay::FindDescendant(Engine::GameObject& root, const cha
     return nullptr;
 }
 
+void Autoplay::FindWindows() {
+    // The windows come with the scene: look them up again when another scene has loaded (its own
+    // game manager) and now and then, rather than searching the whole scene at every decision.
+    GameManager* manager = GameManager::Instance();
+    if (manager == sceneManager_.Get() && manager && windowLookups_ > 0) {
+        --windowLookups_;
+        return;
+    }
+    sceneManager_ = Engine::Ref<GameManager>(manager);
+    windowLookups_ = WINDOW_LOOKUP_EVERY;
+    windows_.clear();
+    for (PopUpWindow* window : world_.FindObjectsOfType<PopUpWindow>(true)) windows_.emplace_back(window);
+}
+
 bool Autoplay::AnswerWindows() {
+    FindWindows();
     bool closable = false;
-    for (PopUpWindow* window : world_.FindObjectsOfType<PopUpWindow>()) {
-        if (!window->IsShown()) continue;
+    for (const Engine::Ref<PopUpWindow>& ref : windows_) {
+        PopUpWindow* window = ref.Get();
+        if (!window || !window->gameObject()->ActiveInHierarchy() || !window->IsShown()) continue;
         // A result window: go on to the next level after a win, play the level again after a loss.
         for (const char* name : {"NextButton", "ReplayButton"}) {
             Engine::GameObject* button = FindDescendant(*window->gameObject(), name);

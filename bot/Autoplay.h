@@ -16,9 +16,11 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "engine/input/InputBackend.h"
 #include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 
 namespace Engine {
 class GameObject;
@@ -26,6 +28,8 @@ class World;
 }  // namespace Engine
 
 class Car;
+class GameManager;
+class PopUpWindow;
 class Roadway;
 
 class Autoplay : public Engine::InputBackend {
@@ -58,6 +62,8 @@ private:
     static constexpr size_t MAX_LANES = 8;
 
     void Decide();
+    /// Refreshes the list of the scene's windows when the scene changed, and every few decisions.
+    void FindWindows();
     /// Taps a button of a shown window; true when a window needed an answer.
     bool AnswerWindows();
     void Steer();
@@ -86,4 +92,9 @@ private:
     size_t stepCount_ = 0;
     size_t stepNext_ = 0;
     int wait_ = 0;
+    // The scene's windows, found again after a scene change and every WINDOW_LOOKUP_EVERY decisions.
+    static constexpr int WINDOW_LOOKUP_EVERY = 50;
+    std::vector<Engine::Ref<PopUpWindow>> windows_;
+    Engine::Ref<GameManager> sceneManager_;
+    int windowLookups_ = 0;
 };
