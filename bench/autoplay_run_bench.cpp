@@ -4,9 +4,14 @@
 // the level and plays it to the result, so scene loading counts as it does for a worker.
 //
 // game_s_per_wall_s is the headline: game seconds played per wall-clock second on this one core
-// (the balance report wants at least 300). frames_per_run and won show what was played.
+// (the balance report wants at least 300). frames_per_run and won show what was played;
+// rss_after_first_mb and rss_growth_kb (resident memory after the first run, and how much it grew
+// over the later ones) show whether level after level in one process keeps memory flat.
+
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include <benchmark/benchmark.h>
@@ -33,6 +38,17 @@ constexpr float FRAME = 1.0f / 60.0f;
 constexpr int MAX_FRAMES = 36000;
 constexpr int POLICE_AT_FRAME = 600;
 
+// Resident memory of this process in kilobytes (0 when /proc can't tell).
+double ResidentKilobytes() {
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file) return 0.0;
+    long size = 0;
+    long resident = 0;
+    const int read = std::fscanf(file, "%ld %ld", &size, &resident);
+    std::fclose(file);
+    return read == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0 : 0.0;
+}
+
 void BM_AutoplayLevelRun(benchmark::State& state) {
     Engine::Log::SetStderrEnabled(false);
     Engine::ApplicationOptions options;
@@ -54,6 +70,8 @@ void BM_AutoplayLevelRun(benchmark::State& state) {
     long long won = 0;
     long long pursuits = 0;
     double wall = 0.0;
+    double rssFirst = 0.0;
+    double rssLast = 0.0;
     bool first = true;
     for (auto _ : state) {
         const auto begun = std::chrono::steady_clock::now();
@@ -85,6 +103,8 @@ void BM_AutoplayLevelRun(benchmark::State& state) {
         }
         frames += frame;
         runs += 1;
+        rssLast = ResidentKilobytes();
+        if (runs == 1) rssFirst = rssLast;
         pursuits += police ? 1 : 0;
     }
     if (runs > 0 && wall > 0.0) {
@@ -92,10 +112,12 @@ void BM_AutoplayLevelRun(benchmark::State& state) {
         state.counters["frames_per_run"] = static_cast<double>(frames) / static_cast<double>(runs);
         state.counters["won"] = static_cast<double>(won) / static_cast<double>(runs);
         state.counters["police"] = static_cast<double>(pursuits) / static_cast<double>(runs);
+        state.counters["rss_after_first_mb"] = rssFirst / 1024.0;
+        state.counters["rss_growth_kb"] = rssLast - rssFirst;
     }
     world.Shutdown();
     Engine::Log::SetStderrEnabled(true);
 }
-BENCHMARK(BM_AutoplayLevelRun)->Unit(benchmark::kMillisecond)->Iterations(8)->UseRealTime();
+BENCHMARK(BM_AutoplayLevelRun)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace
