@@ -110,9 +110,13 @@ int Main(const std::vector<std::string>& arguments, const std::filesystem::path&
               << ") on " << options.jobs << " workers\n";
     Progress progress;
     const auto begun = std::chrono::steady_clock::now();
-    PlayRuns(runs, options, worker, [&progress](int done, int total, double elapsed) {
+    const bool complete = PlayRuns(runs, options, worker, [&progress](int done, int total, double elapsed) {
         progress.Update(done, total, elapsed);
     });
+    if (!complete) {
+        std::cerr << "\nroadgame balance: interrupted; the workers were stopped and no report was written\n";
+        return 130;
+    }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
 
     int failed = 0;

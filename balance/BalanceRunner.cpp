@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,11 @@ namespace Balance {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Set by SIGINT or SIGTERM while the runs play: the workers are stopped and nothing is written.
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) { interrupted = 1; }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -191,7 +197,7 @@ std::vector<Run> PlanRuns(const Options& options, const std::vector<int>& levelB
     return runs;
 }
 
-void PlayRuns(std::vector<Run>& runs, const Options& options, const Worker& worker,
+bool PlayRuns(std::vector<Run>& runs, const Options& options, const Worker& worker,
               const std::function<void(int, int, double)>& progress) {
     std::error_code error;
     const std::filesystem::path scratchRoot = std::filesystem::temp_directory_path(error);
@@ -202,7 +208,7 @@ void PlayRuns(std::vector<Run>& runs, const Options& options, const Worker& work
             run.status = Run::Status::Crashed;
             run.problem = "no scratch folder for the workers: " + std::string(std::strerror(errno));
         }
-        return;
+        return true;
     }
     const std::filesystem::path scratch = made;
     const Clock::time_point begun = Clock::now();
@@ -227,7 +233,16 @@ void PlayRuns(std::vector<Run>& runs, const Options& options, const Worker& work
         if (progress) progress(done, total, Seconds(Clock::now() - begun));
     };
 
-    while (next < runs.size() || !active.empty()) {
+    interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    struct sigaction oldInt {};
+    struct sigaction oldTerm {};
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
+
+    while ((next < runs.size() || !active.empty()) && interrupted == 0) {
         while (next < runs.size() && active.size() < static_cast<size_t>(options.jobs)) {
             Active slot;
             slot.index = next++;
@@ -269,7 +284,18 @@ void PlayRuns(std::vector<Run>& runs, const Options& options, const Worker& work
         }
         if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (interrupted != 0) {
+        // Our own workers, each by its id.
+        for (Active& slot : active) {
+            kill(slot.pid, SIGKILL);
+            int waitStatus = 0;
+            waitpid(slot.pid, &waitStatus, 0);
+        }
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
     std::filesystem::remove_all(scratch, error);
+    return interrupted == 0;
 }
 
 }  // namespace Balance

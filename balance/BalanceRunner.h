@@ -53,8 +53,9 @@ std::vector<Run> PlanRuns(const Options& options, const std::vector<int>& levelB
 
 /// Plays `runs` (filled in place) with at most options.jobs workers at once. `progress` is called
 /// after each finished run with (done, total, elapsed wall seconds). Logs of failed runs are
-/// kept under options.out / "logs".
-void PlayRuns(std::vector<Run>& runs, const Options& options, const Worker& worker,
+/// kept under options.out / "logs". False when SIGINT or SIGTERM stopped it (the running workers
+/// are killed, the scratch folder removed).
+bool PlayRuns(std::vector<Run>& runs, const Options& options, const Worker& worker,
               const std::function<void(int, int, double)>& progress);
 
 }  // namespace Balance

@@ -212,6 +212,19 @@ TEST(BalanceRun, AHungWorkerIsStoppedAtTheTimeOutAndReported) {
     EXPECT_EQ(DecodePng(folder / "report" / "report.png").height, 1920);
 }
 
+TEST(BalanceRun, SigtermStopsTheWorkersAndWritesNoReport) {
+    TestSupport::TempDir folder;
+    const auto out = folder / "report";
+    // Workers that never finish, so the report is surely in progress when the signal comes.
+    const auto result = TestSupport::RunCommand(
+        "ROADGAME_BALANCE_FAULT=hang:1,hang:2 XDG_DATA_HOME='" + (folder / "home").string() + "' '" +
+        ROADGAME_TEST_BINARY + "' balance --levels 1 --skills 1 --runs 2 --jobs 2 --timeout 60 --out '" + out.string() +
+        "' 2>&1 & pid=$!; sleep 1; kill -TERM $pid; wait $pid; echo \"exit $?\"");
+    EXPECT_NE(result.output.find("interrupted; the workers were stopped"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("exit 130"), std::string::npos) << result.output;
+    EXPECT_FALSE(std::filesystem::exists(out / "runs.csv"));
+}
+
 TEST(BalanceWorker, TheResultLineAgreesWithTheRunTraceAndTheRunEndsAtTheResult) {
     TestSupport::TempDir folder;
     const auto file = folder / "result";
