@@ -250,7 +250,7 @@ Groups LevelGroups(cairo_t* cr, const Panel& plot, const Options& options) {
     Font(cr, true, 28);
     for (size_t i = 0; i < levels; ++i) {
         const double centre = plot.x + groups.groupWidth * (static_cast<double>(i) + 0.5);
-        Text(cr, "Level " + std::to_string(options.firstLevel + static_cast<int>(i)), centre, plot.y + plot.h + 44,
+        Text(cr, "Level " + std::to_string(options.firstLevel + static_cast<int>(i)), centre, plot.y + plot.h + 54,
              Align::Centre, INK);
     }
     return groups;
@@ -302,6 +302,9 @@ void SpreadChart(cairo_t* cr, const Panel& card, const std::vector<Cell>& cells,
         const size_t skill = i % skills;
         const double x = groups.Centre(plot, level, skill, skills);
         const Rgb colour = SkillColour(skill, skills);
+        // How many runs the mark stands for, under the axis: a box of two runs says little.
+        Font(cr, false, 17);
+        Text(cr, "n=" + std::to_string(s.count), x, plot.y + plot.h + 22, Align::Centre, Hex(0x7a828c));
         if (s.count == 0) {
             Font(cr, false, 20);
             Text(cr, "none", x, plot.y + plot.h - 12, Align::Centre, Hex(0x9aa1a9));
