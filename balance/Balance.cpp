@@ -105,9 +105,15 @@ int Main(const std::vector<std::string>& arguments, const std::filesystem::path&
     worker.faults = FaultsFromEnvironment();
 
     std::vector<Run> runs = PlanRuns(options, levels);
-    std::cerr << "roadgame balance: " << runs.size() << " runs (levels " << options.firstLevel << "-" << options.lastLevel
-              << ", " << options.skills.size() << " skill steps, " << options.runs << " seeds from " << options.seed
-              << ") on " << options.jobs << " workers\n";
+    const std::string levelText = options.firstLevel == options.lastLevel
+                                      ? "level " + std::to_string(options.firstLevel)
+                                      : "levels " + std::to_string(options.firstLevel) + "-" + std::to_string(options.lastLevel);
+    const auto plural = [](size_t count, const char* word) {
+        return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+    };
+    std::cerr << "roadgame balance: " << plural(runs.size(), "run") << " (" << levelText << ", "
+              << plural(options.skills.size(), "skill step") << ", " << plural(static_cast<size_t>(options.runs), "seed")
+              << " from " << options.seed << ") on " << plural(static_cast<size_t>(options.jobs), "worker") << "\n";
     Progress progress;
     const auto begun = std::chrono::steady_clock::now();
     const bool complete = PlayRuns(runs, options, worker, [&progress](int done, int total, double elapsed) {
