@@ -91,9 +91,9 @@ void BM_AutoplayLevelRun(benchmark::State& state) {
                 finished = true;
                 won += player->isWinFly ? 1 : 0;
             }
-            if (!police) {
+            if (!police && frame > POLICE_AT_FRAME && frame % 60 == 0) {
                 const auto* chase = world.FindObjectOfType<PoliceCarManager>();
-                police = frame > POLICE_AT_FRAME && chase && chase->policeCar;
+                police = chase && chase->policeCar;
             }
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();

@@ -48,6 +48,7 @@ Autoplay::Autoplay(Engine::World& world, Settings settings)
 }
 
 void Autoplay::Poll(Engine::InputState& state) {
+    ++frame_;
     // The screen the touches land on (a window may be resized).
     if (state.ScreenWidth() > 0 && state.ScreenHeight() > 0) {
         settings_.screenWidth = state.ScreenWidth();
@@ -93,6 +94,7 @@ void Autoplay::FindWindows() {
     }
     sceneManager_ = Engine::Ref<GameManager>(manager);
     windowLookups_ = WINDOW_LOOKUP_EVERY;
+    boostersFoundAt_ = -1;
     windows_.clear();
     for (PopUpWindow* window : world_.FindObjectsOfType<PopUpWindow>(true)) windows_.emplace_back(window);
 }
@@ -211,8 +213,16 @@ void Autoplay::ScoreLanes(const Car& player, const Roadway& road, std::array<flo
     const Engine::Vector3 forward = me.Forward();
     const Engine::Vector3 right = me.Right();
     const float laneOffset = road.linesPos[static_cast<size_t>(std::clamp<int32_t>(current, 0, static_cast<int32_t>(lanes) - 1))];
-    for (const Booster* booster : world_.FindObjectsOfType<Booster>()) {
-        if (!booster->isAlive) continue;
+    // Boosters come from a pool: the list of them (inactive ones too) is looked up twice a second
+    // at most; one that is not on the road now is skipped.
+    if (frame_ - boostersFoundAt_ >= BOOSTER_LOOKUP_FRAMES || boostersFoundAt_ < 0) {
+        boostersFoundAt_ = frame_;
+        boosters_.clear();
+        for (Booster* booster : world_.FindObjectsOfType<Booster>(true)) boosters_.emplace_back(booster);
+    }
+    for (const Engine::Ref<Booster>& ref : boosters_) {
+        const Booster* booster = ref.Get();
+        if (!booster || !booster->isAlive || !booster->gameObject()->ActiveInHierarchy()) continue;
         const Engine::Vector3 delta = booster->gameObject()->transform().Position() - me.Position();
         const float ahead = glm::dot(delta, forward);
         if (ahead <= 0.0f || ahead > lookAhead_) continue;

@@ -27,6 +27,7 @@ class GameObject;
 class World;
 }  // namespace Engine
 
+class Booster;
 class Car;
 class GameManager;
 class PopUpWindow;
@@ -97,4 +98,9 @@ private:
     std::vector<Engine::Ref<PopUpWindow>> windows_;
     Engine::Ref<GameManager> sceneManager_;
     int windowLookups_ = 0;
+    // The boosters, pooled ones too, found again every BOOSTER_LOOKUP_FRAMES frames.
+    static constexpr int64_t BOOSTER_LOOKUP_FRAMES = 30;
+    std::vector<Engine::Ref<Booster>> boosters_;
+    int64_t boostersFoundAt_ = -1;
+    int64_t frame_ = 0;
 };
