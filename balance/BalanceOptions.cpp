@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -66,6 +67,9 @@ std::string ParseSkills(const std::string& text, std::vector<float>& skills) {
         const float value = item.empty() ? NAN : std::strtof(item.c_str(), &end);
         if (item.empty() || *end != '\0' || !std::isfinite(value) || value < 0.0f || value > 1.0f) {
             return "\"" + item + "\" is not a skill; give steps from 0 to 1 separated by commas, e.g. 0,0.5,1";
+        }
+        if (std::find(parsed.begin(), parsed.end(), value) != parsed.end()) {
+            return "skill \"" + item + "\" is listed twice; give each step once";
         }
         parsed.push_back(value);
         start = comma + 1;

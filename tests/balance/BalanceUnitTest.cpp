@@ -47,7 +47,7 @@ TEST(BalanceSkills, ReadsStepsFromZeroToOne) {
     std::vector<float> skills;
     EXPECT_EQ(Balance::ParseSkills("0,0.25,1", skills), "");
     EXPECT_EQ(skills, (std::vector<float>{0.0f, 0.25f, 1.0f}));
-    for (const char* bad : {"", "1.5", "-0.1", "0,,1", "0,x", "0.5,", "nan", "0,0,0,0,0,0,0,0,0"}) {
+    for (const char* bad : {"", "1.5", "-0.1", "0,,1", "0,x", "0.5,", "nan", "0,1,0", "0,0.1,0.2,0.3,0.4,0.5,0.6,0.7,0.8"}) {
         SCOPED_TRACE(bad);
         std::vector<float> kept{0.5f};
         EXPECT_NE(Balance::ParseSkills(bad, kept), "");
