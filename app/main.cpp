@@ -11,6 +11,8 @@
 #include "admin/AdminPanel.h"
 #include "app/AssetCheck.h"
 #include "app/AssetsLocator.h"
+#include "balance/Balance.h"
+#include "balance/RunResult.h"
 #include "bot/Autoplay.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/Application.h"
@@ -42,6 +44,15 @@ std::string ParseScreenSize(const std::string& text, int& width, int& height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // roadgame balance ...: many seeded autoplay runs in worker processes, a table and a chart.
+    if (argc > 1 && std::string(argv[1]) == "balance") {
+        std::error_code error;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error) self = argv[0];
+        const char* argv0 = argv[0];
+        return Balance::Main(std::vector<std::string>(argv + 2, argv + argc), self,
+                             [argv0](const std::string& flag) { return LocateAssets(flag, argv0); });
+    }
     CLI::App cli{"roadgame: a portrait road game"};
     bool headless = false;
     int64_t frames = -1;
@@ -95,6 +106,12 @@ int main(int argc, char** argv) {
     cli.add_option("--autoplay-skill", autoplaySkill,
                    "How well the bot plays, 0 (slow reactions, odd lane choices) to 1 (default)")
         ->check(CLI::Range(0.0f, 1.0f));
+    std::string runResult;
+    cli.add_option("--run-result", runResult,
+                   "At the first level result write one summary line to this file and quit (balance workers)");
+    std::string runResultFault;
+    // Hidden: makes a balance worker fail on purpose (abort, hang), to check how failures are reported.
+    cli.add_option("--run-result-fault", runResultFault)->group("");
 
     try {
         cli.parse(argc, argv);
@@ -120,6 +137,11 @@ int main(int argc, char** argv) {
     }
     if (autoplay && !inputScript.empty()) {
         std::cerr << "roadgame: --autoplay and --input both give the input; choose one\n";
+        return 2;
+    }
+    const std::optional<RunResult::Fault> fault = RunResult::ParseFault(runResultFault);
+    if (!fault) {
+        std::cerr << "roadgame: --run-result-fault: \"" << runResultFault << "\" is not abort or hang\n";
         return 2;
     }
     if (verbose) Engine::Log::SetMinimumSeverity(Engine::LogSeverity::Debug);
@@ -189,6 +211,7 @@ int main(int argc, char** argv) {
         if (!driver) return 2;
         world.AddSystem(std::move(driver));
     }
+    if (!runResult.empty()) world.AddSystem(std::make_unique<RunResult>(runResult, *fault));
     if (!application.Start()) return 1;
     auto* render = world.GetSystem<Engine::RenderSystem>();
     if (stats && render) render->RecordFrameStats(true);

@@ -140,6 +140,7 @@ void PlayerCar::ReInit() {
     Car::ReInit();
     coinsCache = 0;
     CarIndex = 0;
+    runCounts = {};
     // The run starts where the field placed it: at its start offset (0 without a field).
     const RoadGameField* field = myGameField.Get();
     distanceOnRoad = field ? field->startPoint : 0.0f;
@@ -241,6 +242,7 @@ bool PlayerCar::MergeWithCar(Car& car) {
         MergeParamsOrReport();
         return false;
     }
+    runCounts.merges += 1;
     if (CarIndex + 1 < static_cast<int32_t>(m->size())) {
         SetCurrentMergeIndex(currentMergeIndex + (activeBooster == BoosterType::DoubleCollect ? 2 : 1));
         if (currentMergeIndex < (*m)[static_cast<size_t>(CarIndex)].mergeForNextLevel) {
@@ -292,7 +294,15 @@ void PlayerCar::OnCurrentMergeIndexChange(int32_t value) {
 void PlayerCar::OnCrashCar(Car&, const Engine::Collision&) {}
 
 bool PlayerCar::CrashWith(Car& car, const Engine::Collision& contact) {
+    const bool onRoad = state == UnitState::Default;
     const bool crashed = Car::CrashWith(car, contact);
+    if (crashed && onRoad) {
+        if (car.type == CarType::Police) {
+            runCounts.policeCatches += 1;
+        } else {
+            runCounts.crashes += 1;
+        }
+    }
     if (isAlive) {
         shameTimeOut += 15.0f;
         if (Engine::Rigidbody* body = rigidbody.Get()) {
@@ -505,6 +515,7 @@ Engine::Coroutine PlayerCar::ResultRoutine(float delay) {
         Core::Loggers::Debug::LogError(std::string("PlayerCar [SendWinLoseAnalyticsInfo] ") + error.what());
         throw;
     }
+    runCounts.finished = true;
 #ifdef PLAYER_HAS_RESULT_CONTAINER
     LevelResultDataContainer container;
     container.collectedCoins = coinsCache;
