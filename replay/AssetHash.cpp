@@ -24,7 +24,9 @@ uint64_t HashFile(const std::filesystem::path& file) {
     return hash.value;
 }
 
-AssetPrint Compute(const std::filesystem::path& root) {
+}  // namespace
+
+AssetPrint ComputeAssetPrint(const std::filesystem::path& root) {
     AssetPrint print;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
@@ -46,13 +48,11 @@ AssetPrint Compute(const std::filesystem::path& root) {
     return print;
 }
 
-}  // namespace
-
 const AssetPrint& HashAssets(const std::filesystem::path& root) {
     static std::map<std::filesystem::path, AssetPrint> cache;
     const std::filesystem::path key = root.lexically_normal();
     auto found = cache.find(key);
-    if (found == cache.end()) found = cache.emplace(key, Compute(key)).first;
+    if (found == cache.end()) found = cache.emplace(key, ComputeAssetPrint(key)).first;
     return found->second;
 }
 

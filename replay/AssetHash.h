@@ -10,6 +10,8 @@
 /// Hashes every file under `root` (paths relative to it, '/'-separated, sorted). Computed once
 /// per folder and process, then served from memory.
 const AssetPrint& HashAssets(const std::filesystem::path& root);
+/// The same, read from the files every time.
+AssetPrint ComputeAssetPrint(const std::filesystem::path& root);
 
 /// "" when both list the same files with the same contents; else a short account of what
 /// differs, e.g. "2 files differ: scenes/Level1.json changed, sprites/new.png added".
