@@ -247,9 +247,8 @@ int main(int argc, char** argv) {
         if (!opened) return 2;
         trace = world.AddSystem(std::move(opened));
         trace->CatchSignals();
-    } else if (recorder) {
-        recorder->CatchSignals(world);
     }
+    if (recorder) recorder->Watch(world, trace == nullptr);
     if (!autodrive.empty()) {
         std::unique_ptr<AutoDriver> driver = AutoDriver::Create(autodrive);
         if (!driver) return 2;

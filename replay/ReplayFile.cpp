@@ -321,6 +321,13 @@ bool ReadStep(Reader& in, ReplayStep& step) {
         const auto on = in.YesNo("a window state");
         if (!on) return false;
         step.on = *on;
+    } else if (word == "viewport") {
+        step.kind = ReplayStep::Kind::Viewport;
+        const auto w = in.Int(1, MAX_SCREEN, "a view width in pixels");
+        const auto h = w ? in.Int(1, MAX_SCREEN, "a view height in pixels") : std::nullopt;
+        if (!h) return false;
+        step.width = static_cast<int>(*w);
+        step.height = static_cast<int>(*h);
     } else if (word == "screen") {
         feed.kind = Kind::Screen;
         const auto w = in.Int(1, MAX_SCREEN, "a screen width in pixels");
@@ -362,8 +369,8 @@ bool ReadStep(Reader& in, ReplayStep& step) {
         feed.kind = Kind::ReleaseAll;
     } else {
         return in.Fail("\"" + std::string(word) +
-                       "\" is not a recorded input (dt, screen, down, up, move, scroll, key-down, key-up, "
-                       "release-all, focus, minimise)");
+                       "\" is not a recorded input (dt, viewport, screen, down, up, move, scroll, key-down, "
+                       "key-up, release-all, focus, minimise)");
     }
     return in.End();
 }
@@ -583,6 +590,11 @@ size_t FormatReplayStep(const ReplayStep& step, char* out, size_t capacity) {
     if (step.kind == ReplayStep::Kind::FrameTime) {
         line.Put(" dt ");
         line.Put(step.frameTime);
+    } else if (step.kind == ReplayStep::Kind::Viewport) {
+        line.Put(" viewport ");
+        line.Put(static_cast<int64_t>(step.width));
+        line.Put(" ");
+        line.Put(static_cast<int64_t>(step.height));
     } else if (step.kind == ReplayStep::Kind::Window) {
         line.Put(step.window == Engine::WindowChange::Focus ? " focus " : " minimise ");
         line.Put(step.on ? "yes" : "no");

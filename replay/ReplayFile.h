@@ -25,6 +25,7 @@
 //   61 key-up LeftArrow
 //   62 release-all
 //   120 dt 0.0171                            this frame and the ones after it last this long
+//   120 viewport 1080 1920                   the game's view has this size in pixels from this frame on
 //   121 focus no                             the window lost focus (minimise yes|no likewise)
 //   end 3600 frames                          the run's frame count; "quit" when it ended by quitting
 //   end-prefs 1                              the stored profile at the end ("unknown" without a data folder)
@@ -71,7 +72,7 @@ using StoredPrefs = std::map<std::string, Engine::KeyValueStore::Value, std::les
 
 /// One recorded item of a frame.
 struct ReplayStep {
-    enum class Kind { Input, FrameTime, Window };
+    enum class Kind { Input, FrameTime, Window, Viewport };
     int64_t frame = 1;
     Kind kind = Kind::Input;
     Engine::InputFeed input;
@@ -80,6 +81,9 @@ struct ReplayStep {
     /// Window: what changed, and to what.
     Engine::WindowChange window = Engine::WindowChange::Focus;
     bool on = false;
+    /// Viewport: the game view's size in pixels.
+    int width = 0;
+    int height = 0;
 };
 
 struct ReplayFile {

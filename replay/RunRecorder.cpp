@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "replay/AssetHash.h"
 #include "replay/StoredProfile.h"
@@ -15,7 +16,7 @@ public:
         : inner_(std::move(inner)), recorder_(recorder) {}
 
     void Poll(Engine::InputState& state) override {
-        if (caughtSignal_ != 0 && recorder_.world_) recorder_.world_->RequestQuit();
+        if (caughtSignal_ != 0 && recorder_.world_ && recorder_.catchSignals_) recorder_.world_->RequestQuit();
         Engine::InputFeedListener* previous = state.FeedListener();
         state.SetFeedListener(&recorder_);
         if (inner_) inner_->Poll(state);
@@ -42,7 +43,11 @@ std::unique_ptr<RunRecorder> RunRecorder::Start(const std::filesystem::path& fil
 }
 
 RunRecorder::RunRecorder(std::unique_ptr<ReplayWriter> writer, const RunSetup& setup, std::filesystem::path dataDirectory)
-    : writer_(std::move(writer)), dataDirectory_(std::move(dataDirectory)), frameTime_(setup.frameTime) {}
+    : writer_(std::move(writer)),
+      dataDirectory_(std::move(dataDirectory)),
+      frameTime_(setup.frameTime),
+      viewWidth_(setup.screenWidth),
+      viewHeight_(setup.screenHeight) {}
 
 void RunRecorder::Attach(Engine::ApplicationOptions& options) {
     options.wrapInput = [this](std::unique_ptr<Engine::InputBackend> inner) -> std::unique_ptr<Engine::InputBackend> {
@@ -57,6 +62,18 @@ void RunRecorder::Attach(Engine::ApplicationOptions& options) {
             step.frameTime = dt;
             writer_->WriteStep(step);
             frameTime_ = dt;
+        }
+        // A window that was resized (or draws at a higher density) changes the game view before
+        // the frame; a replay without the window needs the size.
+        const auto* render = world_ ? world_->GetSystem<Engine::RenderSystem>() : nullptr;
+        if (const Engine::ViewportRect view = render ? render->GameViewport() : Engine::ViewportRect{};
+            view.width > 0 && view.height > 0 && (view.width != viewWidth_ || view.height != viewHeight_)) {
+            ReplayStep step;
+            step.frame = frame_;
+            step.kind = ReplayStep::Kind::Viewport;
+            step.width = viewWidth_ = view.width;
+            step.height = viewHeight_ = view.height;
+            writer_->WriteStep(step);
         }
         return dt;
     };
@@ -85,8 +102,10 @@ void RunRecorder::OnSignal(int signal) {
     caughtSignal_ = signal;
 }
 
-void RunRecorder::CatchSignals(Engine::World& world) {
+void RunRecorder::Watch(Engine::World& world, bool catchSignals) {
     world_ = &world;
+    catchSignals_ = catchSignals;
+    if (!catchSignals) return;
     std::signal(SIGINT, &RunRecorder::OnSignal);
     std::signal(SIGTERM, &RunRecorder::OnSignal);
 }

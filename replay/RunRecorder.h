@@ -30,9 +30,11 @@ public:
     /// Wraps the application's input and watches its frame times and window changes. Call before
     /// the application is made from `options`; the recorder must outlive it.
     void Attach(Engine::ApplicationOptions& options);
-    /// SIGINT and SIGTERM end the run after the current frame, so the recording is complete
-    /// (for runs without a trace, which catches them itself).
-    void CatchSignals(Engine::World& world);
+    /// Watches the application's world: the size of its game view (what the interface lays out
+    /// in) is recorded whenever it changes. With `catchSignals`, SIGINT and SIGTERM end the run
+    /// after the current frame, so the recording is complete (for runs without a trace, which
+    /// catches them itself).
+    void Watch(Engine::World& world, bool catchSignals);
     static int CaughtSignal() { return caughtSignal_; }
 
     /// After the run: writes the end (`quit`: the run ended by quitting), the stored profile and
@@ -52,7 +54,10 @@ private:
     std::unique_ptr<ReplayWriter> writer_;
     std::filesystem::path dataDirectory_;
     Engine::World* world_ = nullptr;
+    bool catchSignals_ = false;
     int64_t frame_ = 0;
     float frameTime_;
+    int viewWidth_;
+    int viewHeight_;
     static volatile std::sig_atomic_t caughtSignal_;
 };

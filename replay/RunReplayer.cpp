@@ -6,6 +6,7 @@
 
 #include "engine/input/InputBackend.h"
 #include "engine/input/InputState.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "replay/AssetHash.h"
 #include "replay/StoredProfile.h"
@@ -83,6 +84,7 @@ std::filesystem::path RunReplayer::PrepareDataDirectory(const std::filesystem::p
 
 void RunReplayer::Attach(Engine::ApplicationOptions& options, std::optional<int64_t> frameLimit) {
     options.frames = frameLimit ? std::min(*frameLimit, file_.frames) : file_.frames;
+    headless_ = options.headless;
     options.inputBackend = [this](Engine::World& world) -> std::unique_ptr<Engine::InputBackend> {
         world_ = &world;
         return std::make_unique<ReplayInput>(*this);
@@ -99,12 +101,32 @@ float RunReplayer::NextFrame(float) {
         const ReplayStep& step = steps[nextOther_];
         if (step.kind == ReplayStep::Kind::FrameTime) {
             frameTime_ = step.frameTime;
+        } else if (step.kind == ReplayStep::Kind::Viewport) {
+            MatchView(step);
         } else if (step.kind == ReplayStep::Kind::Window && world_) {
             if (step.window == Engine::WindowChange::Focus) world_->SetApplicationFocus(step.on);
             else world_->SetApplicationPause(step.on);
         }
     }
     return frameTime_;
+}
+
+void RunReplayer::MatchView(const ReplayStep& step) {
+    auto* render = world_ ? world_->GetSystem<Engine::RenderSystem>() : nullptr;
+    if (!render) return;
+    const Engine::ViewportRect view = render->GameViewport();
+    if (view.width == step.width && view.height == step.height) return;
+    if (headless_) {
+        // The interface lays out in the game view: it gets the recorded size.
+        render->SetResolution(step.width, step.height, false);
+    } else if (!viewWarned_) {
+        // A window stays the size the player gave it.
+        viewWarned_ = true;
+        std::cerr << "roadgame: --replay " << path_.string() << ": the window's game view is " << view.width << "x"
+                  << view.height << ", the recording's was " << step.width << "x" << step.height
+                  << " from frame " << step.frame
+                  << "; the interface may lay out differently, so replay it headless for an exact run\n";
+    }
 }
 
 void RunReplayer::Feed(Engine::InputState& state) {

@@ -55,6 +55,7 @@ private:
     class ReplayInput;
     explicit RunReplayer(ReplayFile file, std::filesystem::path path);
     float NextFrame(float pickedFrameTime);
+    void MatchView(const ReplayStep& step);
     void Feed(Engine::InputState& state);
 
     ReplayFile file_;
@@ -66,4 +67,6 @@ private:
     float frameTime_ = 0.0f;
     std::filesystem::path dataDirectory_;
     bool temporaryData_ = false;
+    bool headless_ = true;
+    bool viewWarned_ = false;
 };
