@@ -224,6 +224,26 @@ TEST_F(ReplayRunTest, AReplayThatEndsWithAnotherProfileSaysWhereAndFails) {
         << result.output;
 }
 
+TEST_F(ReplayRunTest, ARecordedLossOfWindowFocusPausesTheReplayOnItsFrame) {
+    // What a window records when the player switches away during the run: the game pauses.
+    Record("--headless --frames 400 --autoplay --seed 4");
+    EXPECT_TRUE(TraceTest::Events(TraceTest::ReadTrace(folder / "recorded.jsonl"), "Pause").empty());
+    // In frame order: before the first line of a later frame.
+    std::string text = Read("run.rgr");
+    size_t at = text.find("\nframes\n") + 8;
+    while (text.compare(at, 4, "end ") != 0 && std::stoll(text.substr(at)) <= 300) at = text.find('\n', at) + 1;
+    text.insert(at, "300 focus no\n");
+    Write("focus.rgr", Reseal(text));
+    const auto result = Replay("--headless", "focus.rgr");
+    // Played, not refused; the paused run may end with another profile than the recorded one.
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.output;
+    const auto pauses = TraceTest::Events(TraceTest::ReadTrace(folder / "replayed.jsonl"), "Pause");
+    ASSERT_EQ(pauses.size(), 1u);
+    // The window reports it between frames 299 and 300, as it did in the recorded run: the
+    // trace names the frame that ended last.
+    EXPECT_EQ(pauses[0]["frame"], 299);
+}
+
 TEST_F(ReplayRunTest, ARecordingThatEndedByQuittingReplaysToTheSameEnd) {
     // The last frame of a run is its end: a replay cut shorter says it compared no profile.
     Record("--headless --frames 200 --autoplay --seed 4");
