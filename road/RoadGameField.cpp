@@ -691,6 +691,17 @@ Booster* RoadGameField::GetBoosterPrefabBy(BoosterType boosterType) const {
 
 // --- Springboard ---
 
+std::vector<float> RoadGameField::PossibleFinishes() const {
+    const float length = LevelRecord().maxDistance;
+    std::vector<float> finishes;
+    for (float point : finishPoints) {
+        if (point >= length) finishes.push_back(point + length);
+    }
+    // No start offset fits: the run starts at 0 (see ReInit).
+    if (finishes.empty()) finishes.push_back(length);
+    return finishes;
+}
+
 bool RoadGameField::CheckAndSetSpringBoard() {
     if (springboard) return false;
     Car* car = player.Get();

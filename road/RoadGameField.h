@@ -110,6 +110,9 @@ public:
     /// The record in use: levelSettings(), or a record with the defaults (and needPassDist as
     /// its length) when there is none.
     const StorageData::LevelSettings& LevelRecord() const;
+    /// Where this level's springboard can stand (distances along the road): each start offset
+    /// long enough for the run plus the run's length. The scenery keeps the flight path clear.
+    std::vector<float> PossibleFinishes() const;
     /// Sets up a run (once, when the field starts).
     void ReInit();
     /// Swipe handler: lane and speed changes on the road, spins in the air.
