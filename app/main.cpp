@@ -218,6 +218,11 @@ int main(int argc, char** argv) {
         options.inputBackend = [bot](Engine::World& world) { return std::make_unique<Autoplay>(world, bot); };
     }
     options.audioCapture = audioCapture;
+    std::unique_ptr<AutoDriver> driver;
+    if (!autodrive.empty()) {
+        driver = AutoDriver::Create(autodrive);
+        if (!driver) return 2;
+    }
     std::unique_ptr<RunRecorder> recorder;
     if (!recordFile.empty()) {
         // A recorded run always has a seed, so its replay draws the same random numbers.
@@ -249,17 +254,13 @@ int main(int argc, char** argv) {
         trace->CatchSignals();
     }
     if (recorder) recorder->Watch(world, trace == nullptr);
-    if (!autodrive.empty()) {
-        std::unique_ptr<AutoDriver> driver = AutoDriver::Create(autodrive);
-        if (!driver) return 2;
-        world.AddSystem(std::move(driver));
-    }
+    if (driver) world.AddSystem(std::move(driver));
     if (!application.Start()) return 1;
     auto* render = world.GetSystem<Engine::RenderSystem>();
     if (stats && render) render->RecordFrameStats(true);
     const int code = application.Run();
     if (stats && render) std::cout << render->FrameStatsReport() << std::endl;
-    if (recorder && !recorder->Finish(world.QuitRequested())) return 1;
+    const bool recorded = !recorder || recorder->Finish(world.QuitRequested());
     // A recording that ended by quitting replays to the same end.
     if (replayer && replayer->EndsByQuit()) world.RequestQuit();
     if (trace) {
@@ -269,5 +270,5 @@ int main(int argc, char** argv) {
     }
     if (RunRecorder::CaughtSignal() != 0) return 128 + RunRecorder::CaughtSignal();
     if (replayer && replayer->Finish() != 0 && code == 0) return 1;
-    return code;
+    return recorded ? code : 1;
 }

@@ -1,6 +1,7 @@
 #include "replay/RunRecorder.h"
 
 #include <iostream>
+#include <system_error>
 
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
@@ -48,6 +49,14 @@ RunRecorder::RunRecorder(std::unique_ptr<ReplayWriter> writer, const RunSetup& s
       frameTime_(setup.frameTime),
       viewWidth_(setup.screenWidth),
       viewHeight_(setup.screenHeight) {}
+
+RunRecorder::~RunRecorder() {
+    if (finished_) return;
+    const std::filesystem::path path = writer_->Path();
+    writer_.reset();
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
 
 void RunRecorder::Attach(Engine::ApplicationOptions& options) {
     options.wrapInput = [this](std::unique_ptr<Engine::InputBackend> inner) -> std::unique_ptr<Engine::InputBackend> {
@@ -111,6 +120,7 @@ void RunRecorder::Watch(Engine::World& world, bool catchSignals) {
 }
 
 bool RunRecorder::Finish(bool quit) {
+    finished_ = true;
     std::string error;
     if (!writer_->Finish(frame_, quit, ReadStoredProfile(dataDirectory_), error)) {
         std::cerr << "roadgame: --record: " << writer_->Path().string() << " could not be written completely: " << error

@@ -41,6 +41,9 @@ public:
     /// the check sum. False after one line on stderr when the file could not be written.
     bool Finish(bool quit);
 
+    /// A recording that was never finished (the run did not start) is removed.
+    ~RunRecorder() override;
+
     /// Frames recorded so far.
     int64_t Frames() const { return frame_; }
 
@@ -55,6 +58,7 @@ private:
     std::filesystem::path dataDirectory_;
     Engine::World* world_ = nullptr;
     bool catchSignals_ = false;
+    bool finished_ = false;
     int64_t frame_ = 0;
     float frameTime_;
     int viewWidth_;

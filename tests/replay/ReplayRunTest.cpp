@@ -275,6 +275,8 @@ TEST_F(ReplayRunTest, WrongArgumentsStopBeforeTheRunWithExitTwo) {
          "roadgame: --record: can't write " + Path("no/such/folder/x.rgr") +
              ": No such file or directory; give a file in a folder that exists and can be written"},
         {"--headless --replay-anyway", "roadgame: --replay-anyway goes with --replay FILE"},
+        {"--headless --frames 5 --autodrive sideways --record '" + Path("b.rgr") + "'",
+         "--autodrive \"sideways\": use merge, crash or chase"},
         {"--headless --replay '" + Path("run.rgr") + "' --seed 3",
          "roadgame: --seed and --replay both given; the recording says how its run started and what its input was, "
          "so leave out --seed"},
@@ -289,6 +291,10 @@ TEST_F(ReplayRunTest, WrongArgumentsStopBeforeTheRunWithExitTwo) {
     }
     EXPECT_FALSE(fs::exists(folder / "b.rgr"));
     EXPECT_EQ(TraceTest::ReadAll(folder / "full" / "keep.txt"), "a player's file\n");
+    // A run that can't start leaves no half-written recording behind.
+    const auto result = TestSupport::RunGame("--headless --frames 5 --scene 99 --record '" + Path("c.rgr") + "'");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_FALSE(fs::exists(folder / "c.rgr"));
 }
 
 }  // namespace
