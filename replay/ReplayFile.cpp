@@ -321,6 +321,11 @@ bool ReadStep(Reader& in, ReplayStep& step) {
         const auto on = in.YesNo("a window state");
         if (!on) return false;
         step.on = *on;
+    } else if (word == "random") {
+        step.kind = ReplayStep::Kind::Random;
+        const auto state = in.Hash("the state of the random numbers");
+        if (!state) return false;
+        step.random = *state;
     } else if (word == "viewport") {
         step.kind = ReplayStep::Kind::Viewport;
         const auto w = in.Int(1, MAX_SCREEN, "a view width in pixels");
@@ -369,8 +374,8 @@ bool ReadStep(Reader& in, ReplayStep& step) {
         feed.kind = Kind::ReleaseAll;
     } else {
         return in.Fail("\"" + std::string(word) +
-                       "\" is not a recorded input (dt, viewport, screen, down, up, move, scroll, key-down, "
-                       "key-up, release-all, focus, minimise)");
+                       "\" is not a recorded input (dt, random, viewport, screen, down, up, move, scroll, "
+                       "key-down, key-up, release-all, focus, minimise)");
     }
     return in.End();
 }
@@ -590,6 +595,12 @@ size_t FormatReplayStep(const ReplayStep& step, char* out, size_t capacity) {
     if (step.kind == ReplayStep::Kind::FrameTime) {
         line.Put(" dt ");
         line.Put(step.frameTime);
+    } else if (step.kind == ReplayStep::Kind::Random) {
+        static constexpr char DIGITS[] = "0123456789abcdef";
+        char hex[16];
+        for (int i = 0; i < 16; ++i) hex[i] = DIGITS[(step.random >> (60 - 4 * i)) & 0xF];
+        line.Put(" random ");
+        line.Put(std::string_view(hex, sizeof hex));
     } else if (step.kind == ReplayStep::Kind::Viewport) {
         line.Put(" viewport ");
         line.Put(static_cast<int64_t>(step.width));

@@ -26,6 +26,7 @@
 //   62 release-all
 //   120 dt 0.0171                            this frame and the ones after it last this long
 //   120 viewport 1080 1920                   the game's view has this size in pixels from this frame on
+//   121 random 5851f42d4c957f2d              where the game's random numbers stand as the frame begins (each second)
 //   121 focus no                             the window lost focus (minimise yes|no likewise)
 //   end 3600 frames                          the run's frame count; "quit" when it ended by quitting
 //   end-prefs 1                              the stored profile at the end ("unknown" without a data folder)
@@ -72,7 +73,7 @@ using StoredPrefs = std::map<std::string, Engine::KeyValueStore::Value, std::les
 
 /// One recorded item of a frame.
 struct ReplayStep {
-    enum class Kind { Input, FrameTime, Window, Viewport };
+    enum class Kind { Input, FrameTime, Window, Viewport, Random };
     int64_t frame = 1;
     Kind kind = Kind::Input;
     Engine::InputFeed input;
@@ -81,6 +82,8 @@ struct ReplayStep {
     /// Window: what changed, and to what.
     Engine::WindowChange window = Engine::WindowChange::Focus;
     bool on = false;
+    /// Random: the state of the game's random source.
+    uint64_t random = 0;
     /// Viewport: the game view's size in pixels.
     int width = 0;
     int height = 0;

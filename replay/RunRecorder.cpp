@@ -3,12 +3,17 @@
 #include <iostream>
 #include <system_error>
 
+#include "engine/math/Random.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "replay/AssetHash.h"
 #include "replay/StoredProfile.h"
 
 volatile std::sig_atomic_t RunRecorder::caughtSignal_ = 0;
+
+namespace {
+constexpr int64_t RANDOM_CHECK_FRAMES = 60;
+}
 
 // The back end the run would have used, with the recorder listening to what it feeds.
 class RunRecorder::RecordingInput final : public Engine::InputBackend {
@@ -71,6 +76,15 @@ void RunRecorder::Attach(Engine::ApplicationOptions& options) {
             step.frameTime = dt;
             writer_->WriteStep(step);
             frameTime_ = dt;
+        }
+        // Once a second of frames, where the random numbers stand: a replay that drifts from the
+        // run is caught within a second of it.
+        if (frame_ % RANDOM_CHECK_FRAMES == 1) {
+            ReplayStep step;
+            step.frame = frame_;
+            step.kind = ReplayStep::Kind::Random;
+            step.random = Engine::Random::Source().State();
+            writer_->WriteStep(step);
         }
         // A window that was resized (or draws at a higher density) changes the game view before
         // the frame; a replay without the window needs the size.

@@ -6,6 +6,7 @@
 
 #include "engine/input/InputBackend.h"
 #include "engine/input/InputState.h"
+#include "engine/math/Random.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "replay/AssetHash.h"
@@ -103,6 +104,12 @@ float RunReplayer::NextFrame(float) {
             frameTime_ = step.frameTime;
         } else if (step.kind == ReplayStep::Kind::Viewport) {
             MatchView(step);
+        } else if (step.kind == ReplayStep::Kind::Random) {
+            if (leftAt_ == 0 && Engine::Random::Source().State() != step.random) {
+                leftAt_ = step.frame;
+                std::cerr << "roadgame: --replay " << path_.string() << ": the run left the recording by frame "
+                          << step.frame << ": the game drew other random numbers than the recorded run did\n";
+            }
         } else if (step.kind == ReplayStep::Kind::Window && world_) {
             if (step.window == Engine::WindowChange::Focus) world_->SetApplicationFocus(step.on);
             else world_->SetApplicationPause(step.on);
@@ -137,7 +144,7 @@ void RunReplayer::Feed(Engine::InputState& state) {
 }
 
 int RunReplayer::Finish() {
-    int code = 0;
+    int code = leftAt_ == 0 ? 0 : 1;
     const std::string label = "roadgame: --replay " + path_.string() + ": ";
     if (frame_ < file_.frames) {
         std::cerr << label << "replayed " << frame_ << " of " << file_.frames
@@ -148,6 +155,7 @@ int RunReplayer::Finish() {
         const std::string difference = DescribeProfileDifference(*file_.endPrefs, *now);
         if (difference.empty()) {
             std::cerr << label << "replayed all " << file_.frames << " frames; the profile ends as recorded\n";
+            if (leftAt_ != 0) std::cerr << label << "but the run left the recording by frame " << leftAt_ << "\n";
         } else {
             std::cerr << label << "the profile ends differently from the recording: " << difference << "\n";
             code = 1;

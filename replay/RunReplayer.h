@@ -48,7 +48,8 @@ public:
     bool EndsByQuit() const { return file_.endedByQuit && frame_ >= file_.frames; }
 
     /// After the run: compares the stored profile with the recorded end, says so on stderr, and
-    /// removes a temporary data folder. 0 when they match (or can't be compared), 1 when not.
+    /// removes a temporary data folder. 1 when they differ or the run left the recording on the
+    /// way (its random numbers, checked each second, differed), else 0.
     int Finish();
 
 private:
@@ -68,5 +69,6 @@ private:
     std::filesystem::path dataDirectory_;
     bool temporaryData_ = false;
     bool headless_ = true;
+    int64_t leftAt_ = 0;  // first frame whose random numbers differ from the recording's; 0 = none
     bool viewWarned_ = false;
 };

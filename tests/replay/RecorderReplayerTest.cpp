@@ -10,6 +10,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputState.h"
 #include "engine/input/ScriptedInputBackend.h"
+#include "engine/math/Random.h"
 #include "engine/scene/World.h"
 #include "replay/ReplayFile.h"
 #include "replay/RunRecorder.h"
@@ -81,8 +82,10 @@ TEST(RecorderReplayerTest, EachFrameGetsBackItsTimeWindowChangeAndInput) {
         char text[128];
         lines.emplace_back(text, FormatReplayStep(step, text, sizeof text));
     }
-    // The first frame's time is the header's; later ones only when they change.
-    EXPECT_EQ(lines, (std::vector<std::string>{"2 focus no", "2 dt 0.02", "2 down 0 10 20", "3 up 0 10 20",
+    // The first frame's time is the header's; later ones only when they change. Where the random
+    // numbers stand is written on the first frame of each second.
+    const std::string random = "1 random " + FormatReplayHash(Engine::Random::Source().State());
+    EXPECT_EQ(lines, (std::vector<std::string>{random, "2 focus no", "2 dt 0.02", "2 down 0 10 20", "3 up 0 10 20",
                                                "4 dt 0.0125", "4 key-down Space"}));
 
     // Replaying into a fresh state: the same frame times and the same input, frame by frame.
@@ -102,6 +105,17 @@ TEST(RecorderReplayerTest, EachFrameGetsBackItsTimeWindowChangeAndInput) {
         EXPECT_EQ(Look(state), recorded[frame]) << "frame " << frame + 1;
     }
     EXPECT_FALSE(replayer->EndsByQuit());
+    EXPECT_EQ(replayer->Finish(), 0);
+
+    // Drawn numbers the recorded run never drew: the replay says it left the recording.
+    std::unique_ptr<RunReplayer> drifting = RunReplayer::Load(file, kAssets, false);
+    ASSERT_TRUE(drifting);
+    Engine::ApplicationOptions again;
+    drifting->Attach(again, std::nullopt);
+    std::unique_ptr<Engine::InputBackend> unused = again.inputBackend(world);
+    Engine::Random::Value();
+    again.pickFrameTime(1.0f);
+    EXPECT_EQ(drifting->Finish(), 1);
 }
 
 TEST(RecorderReplayerTest, ARecordingFileThatCantBeWrittenIsRefused) {

@@ -85,7 +85,11 @@ protected:
         view.kind = ReplayStep::Kind::Viewport;
         view.width = 1080;
         view.height = 1921;
-        steps = {view, Input(1, screen), Time(2, 0.13742355f), Input(2, down), Input(3, move), Input(3, up),
+        ReplayStep random;
+        random.frame = 1;
+        random.kind = ReplayStep::Kind::Random;
+        random.random = 0xf00dfeed01234567ULL;
+        steps = {random, view, Input(1, screen), Time(2, 0.13742355f), Input(2, down), Input(3, move), Input(3, up),
                  Input(5, scroll), Input(6, key), Input(6, unnamed), Input(7, Feed(Kind::ReleaseAll)), focus};
     }
 
@@ -162,6 +166,7 @@ TEST_F(ReplayFileTest, WhatIsWrittenReadsBackBitForBit) {
         EXPECT_EQ(b.frameTime, a.frameTime);
         EXPECT_EQ(b.window, a.window);
         EXPECT_EQ(b.on, a.on);
+        EXPECT_EQ(b.random, a.random);
         EXPECT_EQ(b.width, a.width);
         EXPECT_EQ(b.height, a.height);
         EXPECT_EQ(b.input.kind, a.input.kind);
@@ -221,8 +226,8 @@ TEST_F(ReplayFileTest, AFileThatIsCutShortOrDamagedIsRefusedWhereItBreaks) {
          At(check) + "the check sum does not match the lines above it: the file was changed or damaged after it was "
                      "written"},
         {"a word garbled", Reseal(std::string(good).replace(good.find("3 move"), 6, "3 mvoe")),
-         At({move.first + 2, move.second}) + "\"mvoe\" is not a recorded input (dt, viewport, screen, down, up, move, "
-                                             "scroll, key-down, key-up, release-all, focus, minimise)"},
+         At({move.first + 2, move.second}) + "\"mvoe\" is not a recorded input (dt, random, viewport, screen, down, up, "
+                                             "move, scroll, key-down, key-up, release-all, focus, minimise)"},
         {"a number garbled", Reseal(std::string(good).replace(good.find("3 move 572"), 10, "3 move 5x2")),
          At({move.first + 7, move.second}) + "\"5x2.39996\" is not a pointer x in pixels"},
         {"frames going back", Reseal(std::string(good).replace(good.find("\n5 scroll"), 9, "\n2 scroll")),

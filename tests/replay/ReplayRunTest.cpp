@@ -207,6 +207,24 @@ TEST_F(ReplayRunTest, ReplayAnywayPlaysARecordingFromAnotherVersionOrOtherAssets
     }
 }
 
+TEST_F(ReplayRunTest, AReplayThatLeavesTheRecordingSaysByWhichFrameAndFails) {
+    Record("--headless --frames 600 --autoplay --seed 4");
+    const std::string good = Read("run.rgr");
+    // Each second's check of the random numbers, as the run had them.
+    const size_t check = good.find("\n121 random ");
+    ASSERT_NE(check, std::string::npos);
+    EXPECT_NE(good.find("\n61 random "), std::string::npos);
+    std::string edited = good;
+    edited.replace(check + 12, 16, "0123456789abcdef");
+    Write("edited.rgr", Reseal(edited));
+    const auto result = Replay("--headless", "edited.rgr");
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("the run left the recording by frame 121: the game drew other random numbers than "
+                                 "the recorded run did"),
+              std::string::npos)
+        << result.output;
+}
+
 TEST_F(ReplayRunTest, AReplayThatEndsWithAnotherProfileSaysWhereAndFails) {
     Record("--headless --frames 600 --autoplay --seed 4");
     const std::string good = Read("run.rgr");
