@@ -18,7 +18,11 @@
 #include "engine/platform/Application.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/platform/Log.h"
+#include "engine/math/Random.h"
 #include "engine/render/RenderSystem.h"
+#include "replay/ReplayFile.h"
+#include "replay/RunRecorder.h"
+#include "replay/RunReplayer.h"
 #include "road/AutoDriver.h"
 #include "trace/RunTrace.h"
 #include "ui/UiAtlas.h"
@@ -113,9 +117,24 @@ int main(int argc, char** argv) {
     // Hidden: makes a balance worker fail on purpose (abort, hang), to check how failures are reported.
     cli.add_option("--run-result-fault", runResultFault)->group("");
 
+    std::string recordFile;
+    std::string replayFile;
+    bool replayAnyway = false;
+    cli.add_option("--record", recordFile,
+                   "Record the run to this file: seed, game version, assets' hash, stored profile and every input "
+                   "with its frame");
+    cli.add_option("--replay", replayFile,
+                   "Play a recorded run back, frame for frame, headless or in a window (the file gives seed, scene, "
+                   "screen and profile)");
+    cli.add_flag("--replay-anyway", replayAnyway,
+                 "With --replay: play a recording from another game version or other assets regardless");
+    cli.set_version_flag("--version", std::string(GameVersion()));
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "roadgame: " << e.what() << " (see roadgame --help)\n";
@@ -144,6 +163,25 @@ int main(int argc, char** argv) {
         std::cerr << "roadgame: --run-result-fault: \"" << runResultFault << "\" is not abort or hang\n";
         return 2;
     }
+    if (!recordFile.empty() && !replayFile.empty()) {
+        std::cerr << "roadgame: --record and --replay both given; record a new run or replay one, not both\n";
+        return 2;
+    }
+    if (replayAnyway && replayFile.empty()) {
+        std::cerr << "roadgame: --replay-anyway goes with --replay FILE\n";
+        return 2;
+    }
+    if (!replayFile.empty()) {
+        // The recording decides what the run starts from and where its input comes from.
+        for (const char* decided : {"--seed", "--scene", "--frame-time", "--size", "--input", "--autoplay",
+                                    "--autoplay-skill", "--autodrive", "--admin"}) {
+            if (cli.count(decided) > 0) {
+                std::cerr << "roadgame: " << decided << " and --replay both given; the recording says how its run "
+                          << "started and what its input was, so leave out " << decided << "\n";
+                return 2;
+            }
+        }
+    }
     if (verbose) Engine::Log::SetMinimumSeverity(Engine::LogSeverity::Debug);
 
     Engine::ApplicationOptions options;
@@ -155,7 +193,22 @@ int main(int argc, char** argv) {
     if (!root) return 2;
     if (checkAssets) return AssetCheck::Run(*root);
     options.assetsRoot = *root;
-    if (cli.count("--seed") > 0) options.seed = seed;
+    std::unique_ptr<RunReplayer> replayer;
+    if (!replayFile.empty()) {
+        replayer = RunReplayer::Load(replayFile, *root, replayAnyway);
+        if (!replayer) return 2;
+        const RunSetup& setup = replayer->Setup();
+        seed = setup.seed;
+        options.firstScene = setup.scene;
+        options.frameTime = setup.frameTime;
+        screenWidth = setup.screenWidth;
+        screenHeight = setup.screenHeight;
+        autodrive = setup.autodrive;
+        AdminPanel::allowByCommandLine = setup.admin;
+        dataDir = replayer->PrepareDataDirectory(dataDir).string();
+        if (dataDir.empty()) return 2;
+    }
+    if (cli.count("--seed") > 0 || replayer) options.seed = seed;
     if (!dataDir.empty()) {
         options.dataDirectory = dataDir;
     } else if (const auto home = Engine::DefaultDataDirectory()) {
@@ -172,7 +225,7 @@ int main(int argc, char** argv) {
     options.inputScript = inputScript;
     options.screenWidth = screenWidth;
     options.screenHeight = screenHeight;
-    if (!options.headless && cli.count("--size") == 0) {
+    if (!options.headless && cli.count("--size") == 0 && !replayer) {
         // A window on a desktop screen: half the phone's size, same portrait shape.
         options.screenWidth = 540;
         options.screenHeight = 960;
@@ -187,6 +240,22 @@ int main(int argc, char** argv) {
         options.inputBackend = [bot](Engine::World& world) { return std::make_unique<Autoplay>(world, bot); };
     }
     options.audioCapture = audioCapture;
+    std::unique_ptr<AutoDriver> driver;
+    if (!autodrive.empty()) {
+        driver = AutoDriver::Create(autodrive);
+        if (!driver) return 2;
+    }
+    std::unique_ptr<RunRecorder> recorder;
+    if (!recordFile.empty()) {
+        // A recorded run always has a seed, so its replay draws the same random numbers.
+        if (!options.seed) options.seed = Engine::Random::SeedFromClock();
+        RunSetup setup{*options.seed, options.firstScene, options.frameTime, options.screenWidth,
+                       options.screenHeight, autodrive, AdminPanel::allowByCommandLine};
+        recorder = RunRecorder::Start(recordFile, setup, *root, options.dataDirectory);
+        if (!recorder) return 2;
+        recorder->Attach(options);
+    }
+    if (replayer) replayer->Attach(options, options.frames);
 
     Engine::Application application(options);
     // Frame-based helpers of the utility library read the running world's clock.
@@ -206,21 +275,23 @@ int main(int argc, char** argv) {
         trace = world.AddSystem(std::move(opened));
         trace->CatchSignals();
     }
-    if (!autodrive.empty()) {
-        std::unique_ptr<AutoDriver> driver = AutoDriver::Create(autodrive);
-        if (!driver) return 2;
-        world.AddSystem(std::move(driver));
-    }
+    if (recorder) recorder->Watch(world, trace == nullptr);
+    if (driver) world.AddSystem(std::move(driver));
     if (!runResult.empty()) world.AddSystem(std::make_unique<RunResult>(runResult, *fault));
     if (!application.Start()) return 1;
     auto* render = world.GetSystem<Engine::RenderSystem>();
     if (stats && render) render->RecordFrameStats(true);
     const int code = application.Run();
     if (stats && render) std::cout << render->FrameStatsReport() << std::endl;
+    const bool recorded = !recorder || recorder->Finish(world.QuitRequested());
+    // A recording that ended by quitting replays to the same end.
+    if (replayer && replayer->EndsByQuit()) world.RequestQuit();
     if (trace) {
         trace->Finish(world.QuitRequested() ? "quit" : "frames");
         // Shells read 128 + the signal as "ended by that signal".
         if (RunTrace::CaughtSignal() != 0) return 128 + RunTrace::CaughtSignal();
     }
-    return code;
+    if (RunRecorder::CaughtSignal() != 0) return 128 + RunRecorder::CaughtSignal();
+    if (replayer && replayer->Finish() != 0 && code == 0) return 1;
+    return recorded ? code : 1;
 }
