@@ -60,7 +60,7 @@ void Image::Populate(UiDrawList& list, const UiRect& localRect, const UiMapping&
     }
     Color tint = color;
     tint.a *= alpha;
-    Texture* texture = image ? image->texture.get() : nullptr;
+    Texture* texture = image && !image->solid ? image->texture.get() : nullptr;
     // Sprite v runs from the top row down; screen y runs up.
     const Vector2 uvBottomLeft = image ? Vector2(image->uvMin.x, image->uvMax.y) : Vector2(0, 0);
     const Vector2 uvTopRight = image ? Vector2(image->uvMax.x, image->uvMin.y) : Vector2(1, 1);
