@@ -188,6 +188,20 @@ TEST_F(TextDrawTest, PanelsOfPlainColourReadNoTextureAndClearOnesAreNotDrawn) {
         EXPECT_EQ(list.calls[0].shade, c.shade) << c.sprite;
         EXPECT_EQ(list.calls[0].texture == nullptr, c.shade == UiShade::Plain) << c.sprite;
     }
+    // Behind a picture of its own atlas, a white panel joins that picture's draw instead.
+    Engine::GameObject* second = world.CreateGameObject("Panel", &canvas->transform());
+    second->AddComponent<Engine::RectTransform>()->sizeDelta = {200, 200};
+    auto* white = second->AddComponent<Engine::Image>();
+    image->sprite = "money";
+    image->color = Color::White();
+    white->sprite = "white";
+    {
+        const Engine::UiDrawList list = List(180, 320);
+        ASSERT_EQ(list.calls.size(), 1u);
+        EXPECT_EQ(list.calls[0].shade, UiShade::Image);
+        EXPECT_EQ(list.vertices.size(), 12u);
+    }
+    second->SetActive(false);
     // The plain panel still darkens what is under it by its alpha.
     image->sprite = "white";
     image->color = Color(0, 0, 0, 0.5f);
