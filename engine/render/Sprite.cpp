@@ -106,6 +106,7 @@ SpriteRegistry::SpriteRegistry() {
         const float w = static_cast<float>(atlas->Width());
         sprite.uvMin = {(static_cast<float>(i * kCell) + 0.5f) / w, 0.5f / kCell};
         sprite.uvMax = {(static_cast<float>((i + 1) * kCell) - 0.5f) / w, 1.0f - 0.5f / kCell};
+        sprite.solid = i == 0;
         sprites_[names[i]] = sprite;
     }
 }

@@ -20,6 +20,9 @@ struct Sprite {
     Vector2 uvMax{1.0f};
     /// Width / height of the image.
     float aspect = 1.0f;
+    /// Every pixel of the rectangle is opaque white: drawn as its tint alone, without reading
+    /// the texture (cheaper for large panels and dimmed screens).
+    bool solid = false;
 };
 
 class SpriteRegistry {

@@ -43,7 +43,9 @@ public:
     /// TrueType/OpenType file of the text (absolute, or under /usr/share/fonts); empty = the
     /// default font. A file that can't be read draws with the default font after one error line.
     std::string font;
-    /// Outline around the characters, in canvas units (0 = none), and its colour.
+    /// Outline around the characters, in canvas units (0 = none), and its colour. At most a sixth
+    /// of the font size (the room the glyph atlas keeps around each glyph); wider ones are drawn
+    /// a sixth wide.
     float outlineWidth = 0.0f;
     Color outlineColor{0.08f, 0.06f, 0.14f, 1.0f};
 
