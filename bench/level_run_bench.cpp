@@ -8,7 +8,8 @@
 // (the per-frame path should allocate nothing), the frames that allocated at all and the largest
 // count in one frame, and the time per frame (the benchmark's time, with median and p99). The end
 // of the run (profile saved, analytics, result window) is counted apart, as `end_allocs`.
-// A steady state that allocates is also listed on stderr, frame by frame.
+// A steady state that allocates is also listed on stderr, frame by frame. `load_ms` is the time
+// to load the level and set up the run.
 
 #include <algorithm>
 #include <chrono>
@@ -61,10 +62,13 @@ void BM_LevelRun(benchmark::State& state) {
     Engine::Application application(options);
     Engine::World& world = application.GetWorld();
     world.AddSystem(AutoDriver::Create("merge"));
+    // Loading: the scene, and its first frame, in which the road field sets up the run (pools).
+    const auto loadStart = std::chrono::steady_clock::now();
     if (!application.Start()) {
         state.SkipWithError("the level scene did not load");
         return;
     }
+    double loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
     // Past the first launch: no tutorial and no first-start window hold the run.
     if (!InternalMember::playerInfo) InternalMember::LoadData();
     InternalMember::playerInfo->tutorialStartTipWasShow = true;
@@ -72,6 +76,9 @@ void BM_LevelRun(benchmark::State& state) {
     Member::firstSessionStart = false;
     runResultRaised = false;
     Utilities::EventManager::SetRaiseObserver(&ObserveRaise, nullptr);
+    const auto firstFrame = std::chrono::steady_clock::now();
+    world.Tick(kFrame);
+    loadMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstFrame).count();
 
     for (int i = 0; i < kWarmUpFrames; ++i) world.Tick(kFrame);
     const auto* police = world.FindObjectOfType<PoliceCarManager>();
@@ -133,6 +140,7 @@ void BM_LevelRun(benchmark::State& state) {
     long long worst = 0;
     for (const AllocatingFrame& f : allocating) worst = std::max(worst, f.allocations);
     state.counters["frames"] = frames;
+    state.counters["load_ms"] = loadMs;
     state.counters["allocs_per_frame"] = frames > 0.0 ? static_cast<double>(steadyAllocations) / frames : 0.0;
     state.counters["alloc_frames"] = static_cast<double>(allocating.size());
     state.counters["alloc_max"] = static_cast<double>(worst);

@@ -1,5 +1,6 @@
 #include "road/RoadGameField.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -539,13 +540,28 @@ Car* RoadGameField::CreateNewCar() {
     return car;
 }
 
+int32_t RoadGameField::TrafficPoolTarget() const {
+    // Traffic drives at two thirds to all of the player's speed and bunches up behind slower cars,
+    // so a car stays out of the pool for about three times the spawn window of player progress;
+    // any one kind may make up all of it (runs of both levels peak at 14 and 18 of one kind).
+    const float window = LevelRecord().spawningBotsForwad + RECYCLE_DISTANCE_BEHIND;
+    const float every = spawnBotsCarsEvery > 0.0f ? spawnBotsCarsEvery : 1.0f;
+    const int32_t live = static_cast<int32_t>(std::ceil(3.0f * window / every));
+    return std::max(botsCarPoolPrewarm, std::min(live, maxSpawnCarsOnRoad + 1));
+}
+
 void RoadGameField::PrewarmPool() {
+    // Made once while the level loads, so the run reuses cars instead of making them mid-run.
+    const int32_t target = TrafficPoolTarget();
     for (const auto& prefabRef : botsCar) {
         Car* prefab = prefabRef.Get();
         if (!prefab) continue;
         std::vector<Engine::Ref<Car>>& list = botsCarPool[prefab->type];
-        if (list.capacity() < 32) list.reserve(32);
-        for (int32_t made = 0; made < botsCarPoolPrewarm; ++made) {
+        int32_t have = 0;
+        for (const auto& pooled : list) have += pooled ? 1 : 0;
+        for (const auto& unit : freeUnits) have += unit && unit->type == prefab->type ? 1 : 0;
+        if (list.capacity() < static_cast<size_t>(target)) list.reserve(static_cast<size_t>(target));
+        for (; have < target; ++have) {
             Car* car = Car::CreateCar(*prefab);
             if (!car) break;
             car->gameObject()->SetActive(false);
@@ -611,7 +627,7 @@ void RoadGameField::PutCarsInPool(Car& car) {
     }
     car.StopAllCoroutines();
     std::vector<Engine::Ref<Car>>& list = botsCarPool[car.type];
-    if (list.capacity() == 0) list.reserve(32);
+    if (list.capacity() == 0) list.reserve(static_cast<size_t>(TrafficPoolTarget()));
     list.emplace_back(&car);
 }
 
