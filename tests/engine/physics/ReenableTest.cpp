@@ -1,10 +1,8 @@
 // Objects taken out of play and brought back, as a pooled traffic car is: they return where their
-// transform is, with the shape, layer, trigger and velocity they have then, and the return
-// itself allocates nothing.
+// transform is, with the shape, layer, trigger and velocity they have then (that the return
+// allocates nothing is checked in AllocationTest).
 
 #include "PhysicsFixture.h"
-
-#include "bench/support/CountingAllocator.h"
 
 namespace PhysicsTest {
 namespace {
@@ -153,24 +151,6 @@ TEST_F(ReenableTest, BodyDisabledAloneLeavesStaticsAndTakesThemBack) {
     ASSERT_TRUE(Physics::Raycast({0.0f, 0.0f, 60.0f}, -Forward(), hit));
     EXPECT_EQ(hit.rigidbody(), body);
     EXPECT_NEAR(hit.point.z, z + 2.7f, 0.05f) << "the bumper rides with the body again";
-}
-
-// A pooled car going out of play and coming back, once its storage has grown, allocates nothing.
-TEST_F(ReenableTest, ReturnOfAPooledCarAllocatesNothing) {
-    GameObject* car = PooledCar(Vector3(0.0f));
-    Steps(2);
-    for (int i = 0; i < 2; ++i) {
-        OutAndBack(car, nullptr);
-        Steps(1);
-    }
-    const long long allocations = BenchSupport::CountAllocations([&] {
-        OutAndBack(car, [](GameObject& c) { c.transform().SetPosition({0.0f, 0.0f, 30.0f}); });
-        Steps(1);
-    });
-    EXPECT_EQ(allocations, 0);
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0.0f, 0.0f, 90.0f}, -Forward(), hit));
-    EXPECT_NEAR(hit.point.z, 32.7f, 1e-3f);
 }
 
 }  // namespace
