@@ -1,6 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/platform/Log.h"
@@ -54,15 +56,19 @@ AudioClip* AudioSource::GetClip() {
     if (customClip_) return clip_.get();
     if (clip.empty()) return nullptr;
     if (loadedName_ != clip) {
-        loadedName_ = clip;
-        // Clips are shared by file, loaded on first use; a failed load is remembered as empty.
-        static std::map<std::filesystem::path, std::weak_ptr<AudioClip>> cache;
-        const std::filesystem::path file = GetWorld().AssetsRoot() / clip;
-        clip_ = cache[file].lock();
-        if (!clip_) {
-            clip_ = AudioClip::Load(file);
-            cache[file] = clip_;
-        }
+        loadedName_.assign(clip);
+        // Clips are shared by assets folder and name and stay loaded once used (the game's sounds
+        // are a few hundred kilobytes), so playing one again reads no file; a failed load is
+        // remembered as empty. Found by name without building a path, so a pooled emitter
+        // switching between clips allocates nothing.
+        using Clips = std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>;
+        static std::map<std::string, Clips, std::less<>> cache;
+        const std::string& root = GetWorld().AssetsRoot().native();
+        auto folder = cache.find(root);
+        if (folder == cache.end()) folder = cache.emplace(root, Clips()).first;
+        auto it = folder->second.find(std::string_view(clip));
+        if (it == folder->second.end()) it = folder->second.emplace(clip, AudioClip::Load(GetWorld().AssetsRoot() / clip)).first;
+        clip_ = it->second;
     }
     return clip_.get();
 }
