@@ -17,6 +17,7 @@
 #include "engine/animation/Tween.h"
 #include "engine/scene/World.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
@@ -553,6 +554,7 @@ int32_t RoadGameField::TrafficPoolTarget() const {
 void RoadGameField::PrewarmPool() {
     // Made once while the level loads, so the run reuses cars instead of making them mid-run.
     const int32_t target = TrafficPoolTarget();
+    std::vector<Car*> made;
     for (const auto& prefabRef : botsCar) {
         Car* prefab = prefabRef.Get();
         if (!prefab) continue;
@@ -564,10 +566,19 @@ void RoadGameField::PrewarmPool() {
         for (; have < target; ++have) {
             Car* car = Car::CreateCar(*prefab);
             if (!car) break;
-            car->gameObject()->SetActive(false);
+            // Apart from each other, out of sight, while their physics is built below.
+            car->transform().SetPosition(Engine::Vector3(0.0f, -1000.0f, 12.0f * static_cast<float>(made.size())));
+            made.push_back(car);
             list.emplace_back(car);
         }
     }
+    if (made.empty()) return;
+    // Their bodies and colliders are built now, while the level loads, and kept while pooled:
+    // a car first used mid-run only goes back into the physics world.
+    Engine::PhysicsWorld& physics = Engine::PhysicsWorld::Of(GetWorld());
+    physics.SyncTransforms();
+    for (Car* car : made) car->gameObject()->SetActive(false);
+    physics.SyncTransforms();
 }
 
 Car* RoadGameField::TryGetCarFromPool(Car::CarType type) {
