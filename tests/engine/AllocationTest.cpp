@@ -1,5 +1,6 @@
 // Operations of the per-frame path that must not allocate once their storage has grown: a pooled
-// object leaving play and coming back (activation, physics), and timed sequences started again.
+// object leaving play and coming back (activation, physics), timed sequences started again, and
+// a label showing a number that changes every frame.
 // Heap allocations are counted by replacing the global operator new in this test program.
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "bench/support/CountingAllocator.h"
 #include "engine/scene/World.h"
 #include "engine/time/Coroutine.h"
+#include "engine/ui/Label.h"
 #include "physics/PhysicsFixture.h"
 
 namespace {
@@ -84,6 +86,23 @@ TEST_F(AllocationTest, RestartedSequencesAllocateNothing) {
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(blinker->blinks, 6);
     EXPECT_EQ(world.Coroutines().RunningCount(), 0u);
+}
+
+// A label formatting a changing number every frame allocates nothing once its text has been
+// that long, and shows each value.
+TEST_F(AllocationTest, LabelFormattingANumberEveryFrameAllocatesNothing) {
+    auto* label = world.CreateGameObject("Flight")->AddComponent<Engine::Label>();
+    label->SetText("Fly Dist\n {0:1}", 188.25f);
+    EXPECT_EQ(label->Text(), "Fly Dist\n 188.2");
+    float distance = 0.0f;
+    const long long allocations = BenchSupport::CountAllocations([&] {
+        for (int frame = 0; frame < 60; ++frame) {
+            distance += 0.31f;
+            label->SetText("Fly Dist\n {0:1}", distance);
+        }
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(label->Text(), "Fly Dist\n 18.6");
 }
 
 }  // namespace
