@@ -23,6 +23,7 @@
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "road/Booster.h"
+#include "road/CarBody.h"
 #include "road/Roadway.h"
 #include "road/Springboard.h"
 #include "services/PublisherAnalytics.h"
@@ -552,7 +553,9 @@ int32_t RoadGameField::TrafficPoolTarget() const {
 }
 
 void RoadGameField::PrewarmPool() {
-    // Made once while the level loads, so the run reuses cars instead of making them mid-run.
+    // Made once while the level loads, so the run reuses cars instead of making them mid-run,
+    // and the looks the player's car can change into are built too.
+    CarBody::BuildAllModels();
     const int32_t target = TrafficPoolTarget();
     std::vector<Car*> made;
     for (const auto& prefabRef : botsCar) {
