@@ -1,4 +1,5 @@
-// A whole run of the real first level, headless: a player who has seen the start tutorial, the
+// A whole run of the real first level, headless, started from the boot scene as the game starts
+// (loading screen, pools filled, level 1 loaded): a player who has seen the start tutorial, the
 // car steered by the merge driver through traffic and boosters, merging and levelling up into the
 // police pursuit the level launches at its car level, up to the springboard flight, the landing
 // and the end of the run.
@@ -9,7 +10,7 @@
 // count in one frame, and the time per frame (the benchmark's time, with median and p99). The end
 // of the run (profile saved, analytics, result window) is counted apart, as `end_allocs`.
 // A steady state that allocates is also listed on stderr, frame by frame. `load_ms` is the time
-// to load the level and set up the run.
+// from the boot scene to the run set up in level 1 (headless: no textures drawn, no vsync).
 
 #include <algorithm>
 #include <chrono>
@@ -57,7 +58,7 @@ void BM_LevelRun(benchmark::State& state) {
     Engine::ApplicationOptions options;
     options.headless = true;
     options.assetsRoot = std::filesystem::path(ROADGAME_SOURCE_DIR) / "assets";
-    options.firstScene = 1;
+    options.firstScene = 0;  // the boot scene, as the game starts: it loads level 1 and fills the pools
     options.seed = 3;
     Engine::Application application(options);
     Engine::World& world = application.GetWorld();
@@ -76,9 +77,15 @@ void BM_LevelRun(benchmark::State& state) {
     Member::firstSessionStart = false;
     runResultRaised = false;
     Utilities::EventManager::SetRaiseObserver(&ObserveRaise, nullptr);
+    // Loading goes on until the level's road field has set up the run.
     const auto firstFrame = std::chrono::steady_clock::now();
+    for (int i = 0; i < 600 && !(GameManager::IsInit && world.FindObjectOfType<RoadGameField>()); ++i) world.Tick(kFrame);
     world.Tick(kFrame);
     loadMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstFrame).count();
+    if (!world.FindObjectOfType<RoadGameField>()) {
+        state.SkipWithError("level 1 did not load from the boot scene");
+        return;
+    }
 
     for (int i = 0; i < kWarmUpFrames; ++i) world.Tick(kFrame);
     const auto* police = world.FindObjectOfType<PoliceCarManager>();

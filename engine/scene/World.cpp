@@ -421,8 +421,11 @@ void World::ForEachObject(const std::function<void(GameObject&)>& visit, bool in
         visit(object);
         for (Transform* child : object.transform_.children_) self(self, *child->gameObject());
     };
+    // The roots are copied (a visit may add or remove some) into kept storage.
+    ScratchLease lease(const_cast<World&>(*this));
+    std::vector<GameObject*>& roots = lease.lists.activated;
     for (Scene* scene : LiveScenes()) {
-        const std::vector<GameObject*> roots = scene->roots_;
+        roots.assign(scene->roots_.begin(), scene->roots_.end());
         for (GameObject* root : roots) walk(walk, *root);
     }
 }
