@@ -140,7 +140,7 @@ void GameManager::SetCoinsCount(int32_t value) {
     coinsCount = value;
     if (InternalMember::playerInfo) InternalMember::playerInfo->coinsCount = value;
     if (UiManager* hud = UiManager::Existing()) {
-        if (Engine::Label* label = hud->CoinLabel.Get()) label->SetText(std::to_string(value) + "<sprite name=\"money\"> ");
+        if (Engine::Label* label = hud->CoinLabel.Get()) label->SetText("{0}<sprite name=\"money\"> ", value);
     }
 }
 
