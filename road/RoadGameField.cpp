@@ -235,6 +235,7 @@ void RoadGameField::ReInit() {
     acceleratedBeforeFinish_ = false;
     if (Springboard* old = springboard.Get()) GetWorld().Destroy(old->gameObject());
     springboard.Reset();
+    PrepareSpringboard();
 
     if (car) car->state = UnitState::Default;
 
@@ -738,10 +739,37 @@ bool RoadGameField::CheckAndSetSpringBoard() {
     if (!roadway || !RoadUsable()) return false;
     const Engine::SplinePath& path = roadway->Path();
     const Engine::Vector3 position = path.PointAtDistance(finishPoint, Engine::EndOfPathInstruction::Loop);
-    Engine::GameObject* placed = GetWorld().Instantiate(*prefab->gameObject(), position, PropRotation(path, finishPoint));
-    springboard = placed ? placed->GetComponent<Springboard>() : nullptr;
+    if (Springboard* ready = springboardSpare_.Get()) {
+        springboardSpare_.Reset();
+        ready->transform().SetPositionAndRotation(position, PropRotation(path, finishPoint));
+        ready->gameObject()->SetActive(true);
+        springboard = ready;
+    } else {
+        Engine::GameObject* placed = GetWorld().Instantiate(*prefab->gameObject(), position, PropRotation(path, finishPoint));
+        springboard = placed ? placed->GetComponent<Springboard>() : nullptr;
+    }
     SetProgress(finishPoint - startPoint, finishPoint - startPoint);
     return true;
+}
+
+void RoadGameField::PrepareSpringboard() {
+    if (Springboard* old = springboardSpare_.Get()) GetWorld().Destroy(old->gameObject());
+    springboardSpare_.Reset();
+    Springboard* prefab = springboardPrefab.Get();
+    Roadway* roadway = road.Get();
+    if (!prefab || !roadway || !RoadUsable()) return;
+    const Engine::SplinePath& path = roadway->Path();
+    Engine::GameObject* placed =
+        GetWorld().Instantiate(*prefab->gameObject(), path.PointAtDistance(finishPoint, Engine::EndOfPathInstruction::Loop),
+                               PropRotation(path, finishPoint));
+    Springboard* made = placed ? placed->GetComponent<Springboard>() : nullptr;
+    if (!made) return;
+    // Built now (model, bodies and colliders) and kept out of play until the run nears the finish.
+    Engine::PhysicsWorld& physics = Engine::PhysicsWorld::Of(GetWorld());
+    physics.SyncTransforms();
+    placed->SetActive(false);
+    physics.SyncTransforms();
+    springboardSpare_ = made;
 }
 
 void RoadGameField::Reflect(Engine::FieldVisitor& v) {

@@ -193,5 +193,8 @@ private:
     mutable bool reportedLevelRecord_ = false;
     bool reportedRoad_ = false;
     bool reportedSpringboard_ = false;
+    /// The springboard made while the run is set up, put in play near the finish.
+    Engine::Ref<Springboard> springboardSpare_;
+    void PrepareSpringboard();
     mutable StorageData::LevelSettings defaultRecord_;
 };
