@@ -192,6 +192,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsDetail::ContactEvent> stepEvents;  // the first stepEventCount are this step's
     size_t stepEventCount = 0;
     std::vector<Ref<Component>> receiverScratch;
+    Collision collisionScratch;  // the collision handed to the calls of the outermost delivery
     int deliverDepth = 0;
     int64_t steps = 0;
     /// The world is tearing down: contacts that end now get no calls.

@@ -1115,6 +1115,8 @@ void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events, size_t count
     // outermost delivery uses the kept receiver list.
     std::vector<Ref<Component>> nested;
     std::vector<Ref<Component>>& receivers = deliverDepth == 0 ? receiverScratch : nested;
+    Collision nestedCollision;
+    Collision& collision = deliverDepth == 0 ? collisionScratch : nestedCollision;
     ++deliverDepth;
     for (size_t e = 0; e < count && e < events.size(); ++e) {
         const ContactEvent& event = events[e];
@@ -1132,12 +1134,12 @@ void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events, size_t count
 
             const bool trigger = event.kind == EventKind::TriggerEnter || event.kind == EventKind::TriggerExit;
             const bool enter = event.kind == EventKind::CollisionEnter || event.kind == EventKind::TriggerEnter;
-            Collision collision;
             if (!trigger) {
+                // Its contact list keeps its storage from call to call.
                 collision.collider = other;
                 collision.thisCollider = self;
                 collision.rigidbody = side == 0 ? event.pair.bodyB.Get() : event.pair.bodyA.Get();
-                collision.contacts = event.contacts;
+                collision.contacts.assign(event.contacts.begin(), event.contacts.end());
                 const float sign = side == 0 ? 1.0f : -1.0f;
                 for (ContactPoint& contact : collision.contacts) {
                     contact.normal *= sign;
