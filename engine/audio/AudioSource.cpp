@@ -52,23 +52,37 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> newClip) {
     customClip_ = clip_ != nullptr;
 }
 
+namespace {
+// Clips by assets folder and name. They stay loaded once used (the game's sounds are a few
+// hundred kilobytes), so playing one again reads no file; a failed load is remembered as empty.
+// Found by name without building a path, so a pooled emitter switching clips allocates nothing.
+using Clips = std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>;
+std::map<std::string, Clips, std::less<>>& ClipCache() {
+    static std::map<std::string, Clips, std::less<>> cache;
+    return cache;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioSource::CachedClip(const std::filesystem::path& assetsRoot, std::string_view name) {
+    auto& cache = ClipCache();
+    const std::string& root = assetsRoot.native();
+    auto folder = cache.find(root);
+    if (folder == cache.end()) folder = cache.emplace(root, Clips()).first;
+    auto it = folder->second.find(name);
+    if (it == folder->second.end()) it = folder->second.emplace(std::string(name), AudioClip::Load(assetsRoot / name)).first;
+    return it->second;
+}
+
+void AudioSource::Preload(const World& world, std::string_view name) {
+    if (!name.empty()) CachedClip(world.AssetsRoot(), name);
+}
+
 AudioClip* AudioSource::GetClip() {
     if (customClip_) return clip_.get();
     if (clip.empty()) return nullptr;
     if (loadedName_ != clip) {
         loadedName_.assign(clip);
-        // Clips are shared by assets folder and name and stay loaded once used (the game's sounds
-        // are a few hundred kilobytes), so playing one again reads no file; a failed load is
-        // remembered as empty. Found by name without building a path, so a pooled emitter
-        // switching between clips allocates nothing.
-        using Clips = std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>;
-        static std::map<std::string, Clips, std::less<>> cache;
-        const std::string& root = GetWorld().AssetsRoot().native();
-        auto folder = cache.find(root);
-        if (folder == cache.end()) folder = cache.emplace(root, Clips()).first;
-        auto it = folder->second.find(std::string_view(clip));
-        if (it == folder->second.end()) it = folder->second.emplace(clip, AudioClip::Load(GetWorld().AssetsRoot() / clip)).first;
-        clip_ = it->second;
+        clip_ = CachedClip(GetWorld().AssetsRoot(), clip);
     }
     return clip_.get();
 }
