@@ -58,6 +58,11 @@ void Raise(std::string_view name, Utilities::GameEventObjects objects) {
     if (EventManager* bus = EventManager::Instance()) bus->TriggerEvent(name, std::move(objects));
 }
 
+// A one-value payload, stored in place: raised every frame (speed tweens) it allocates nothing.
+void RaiseOne(std::string_view name, const Utilities::GameEventArg& value) {
+    if (EventManager* bus = EventManager::Instance()) bus->TriggerEventWith(name, value);
+}
+
 #ifdef PLAYER_HAS_HUD
 AnimatedSlider* BoosterSlider() {
     UiManager* hud = UiManager::Instance();
@@ -281,12 +286,12 @@ bool PlayerCar::LevelUp() {
     UpdateVisualModelAndSpeed();
     if (Speedometer* speedometer = Speedometer::Instance()) speedometer->SetCarLevel(CarIndex);
     HapticFeedback::Instance().Trigger(HapticTypes::Success);
-    Raise(Constants::PLAYER_LEVEL_UP, {CarIndex});
+    RaiseOne(Constants::PLAYER_LEVEL_UP, CarIndex);
     return false;
 }
 
 void PlayerCar::OnCurrentMergeIndexChange(int32_t value) {
-    Raise(Constants::PLAYER_CURRENT_MERGE_INDEX_CHANGE, {value});
+    RaiseOne(Constants::PLAYER_CURRENT_MERGE_INDEX_CHANGE, value);
 }
 
 // --- Crashes ---

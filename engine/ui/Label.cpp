@@ -69,6 +69,12 @@ void Label::SetText(std::string text) {
     dirty_ = true;
 }
 
+void Label::ShowFormatted() {
+    if (formatted_ == text_ && !elements_.empty()) return;
+    text_.assign(formatted_);
+    dirty_ = true;
+}
+
 float Label::Layout(float width, float height) {
     if (dirty_) elements_ = RichText::Parse(text_);
     const bool same = !dirty_ && width == builtWidth_ && height == builtHeight_ &&

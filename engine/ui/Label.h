@@ -57,9 +57,11 @@ public:
     const std::string& Text() const { return text_; }
     void SetText(std::string text);
     /// Fills the placeholders of `format` ("{0:1}" = argument 0 with one decimal) and shows it.
+    /// A label updated every frame allocates nothing once its text has been this long.
     template <class... Args>
     void SetText(std::string_view format, Args... args) {
-        SetText(RichText::Format(format, {static_cast<double>(args)...}));
+        RichText::FormatInto(formatted_, format, {static_cast<double>(args)...});
+        ShowFormatted();
     }
 
     /// Parsed content of the current text.
@@ -72,6 +74,8 @@ public:
     int LineCount() const { return lineCount_; }
 
 private:
+    /// Shows formatted_ as the text (its storage reused).
+    void ShowFormatted();
     struct Quad {
         // Bottom-left and top-right corners relative to the rectangle's bottom-left, canvas units.
         Vector2 p0, p1;
@@ -86,6 +90,7 @@ private:
     Font* ResolveFont();
 
     std::string text_;
+    std::string formatted_;  // storage of the formatted SetText
     std::vector<RichTextElement> elements_;
     std::vector<Quad> quads_;
     std::vector<float> lineWidths_;
