@@ -82,8 +82,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 TEST_F(ReplayRunTest, ABotRunWithTrafficMergesAndACrashReplaysToTheSameTraceAndProfile) {
-    // The weakest bot on seed 3 merges, is caught up in crashes and loses level 1, then taps "Replay".
-    Record("--headless --frames 4000 --autoplay --autoplay-skill 0 --seed 3");
+    // The weakest bot on seed 4 merges, is caught up in crashes and loses level 1, then taps "Replay".
+    Record("--headless --frames 4000 --autoplay --autoplay-skill 0 --seed 4");
     const std::vector<Json> lines = TraceTest::ReadTrace(folder / "recorded.jsonl");
     int traffic = 0;
     for (const Json& state : TraceTest::OfKind(lines, "state")) traffic = std::max(traffic, state.value("traffic", 0));

@@ -76,7 +76,9 @@ TEST_F(ReenableTest, ReturningCarStandsWhereItsTransformIsWithItsCurrentShape) {
         ASSERT_TRUE(Physics::Raycast({c.rayX, 0.0f, 60.0f}, -Forward(), hit));
         EXPECT_EQ(hit.collider->gameObject()->Name(), c.expectedHit);
         EXPECT_NEAR(hit.point.z, c.expectedZ, 1e-3f);
-        if (c.rayX != 0.0f) EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 60.0f}, -Forward(), 100.0f)) << "left its old place";
+        if (c.rayX != 0.0f) {
+            EXPECT_FALSE(Physics::Raycast({0.0f, 0.0f, 60.0f}, -Forward(), 100.0f)) << "left its old place";
+        }
         world.Destroy(car);
         Steps(1);
     }
