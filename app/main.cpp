@@ -11,12 +11,18 @@
 #include "admin/AdminPanel.h"
 #include "app/AssetCheck.h"
 #include "app/AssetsLocator.h"
+#include "balance/Balance.h"
+#include "balance/RunResult.h"
 #include "bot/Autoplay.h"
 #include "engine/platform/AnalyticsLog.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/platform/Log.h"
+#include "engine/math/Random.h"
 #include "engine/render/RenderSystem.h"
+#include "replay/ReplayFile.h"
+#include "replay/RunRecorder.h"
+#include "replay/RunReplayer.h"
 #include "road/AutoDriver.h"
 #include "trace/RunTrace.h"
 #include "ui/UiAtlas.h"
@@ -42,6 +48,15 @@ std::string ParseScreenSize(const std::string& text, int& width, int& height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // roadgame balance ...: many seeded autoplay runs in worker processes, a table and a chart.
+    if (argc > 1 && std::string(argv[1]) == "balance") {
+        std::error_code error;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (error) self = argv[0];
+        const char* argv0 = argv[0];
+        return Balance::Main(std::vector<std::string>(argv + 2, argv + argc), self,
+                             [argv0](const std::string& flag) { return LocateAssets(flag, argv0); });
+    }
     CLI::App cli{"roadgame: a portrait road game"};
     bool headless = false;
     int64_t frames = -1;
@@ -95,10 +110,31 @@ int main(int argc, char** argv) {
     cli.add_option("--autoplay-skill", autoplaySkill,
                    "How well the bot plays, 0 (slow reactions, odd lane choices) to 1 (default)")
         ->check(CLI::Range(0.0f, 1.0f));
+    std::string runResult;
+    cli.add_option("--run-result", runResult,
+                   "At the first level result write one summary line to this file and quit (balance workers)");
+    std::string runResultFault;
+    // Hidden: makes a balance worker fail on purpose (abort, hang), to check how failures are reported.
+    cli.add_option("--run-result-fault", runResultFault)->group("");
+
+    std::string recordFile;
+    std::string replayFile;
+    bool replayAnyway = false;
+    cli.add_option("--record", recordFile,
+                   "Record the run to this file: seed, game version, assets' hash, stored profile and every input "
+                   "with its frame");
+    cli.add_option("--replay", replayFile,
+                   "Play a recorded run back, frame for frame, headless or in a window (the file gives seed, scene, "
+                   "screen and profile)");
+    cli.add_flag("--replay-anyway", replayAnyway,
+                 "With --replay: play a recording from another game version or other assets regardless");
+    cli.set_version_flag("--version", std::string(GameVersion()));
 
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "roadgame: " << e.what() << " (see roadgame --help)\n";
@@ -122,6 +158,30 @@ int main(int argc, char** argv) {
         std::cerr << "roadgame: --autoplay and --input both give the input; choose one\n";
         return 2;
     }
+    const std::optional<RunResult::Fault> fault = RunResult::ParseFault(runResultFault);
+    if (!fault) {
+        std::cerr << "roadgame: --run-result-fault: \"" << runResultFault << "\" is not abort or hang\n";
+        return 2;
+    }
+    if (!recordFile.empty() && !replayFile.empty()) {
+        std::cerr << "roadgame: --record and --replay both given; record a new run or replay one, not both\n";
+        return 2;
+    }
+    if (replayAnyway && replayFile.empty()) {
+        std::cerr << "roadgame: --replay-anyway goes with --replay FILE\n";
+        return 2;
+    }
+    if (!replayFile.empty()) {
+        // The recording decides what the run starts from and where its input comes from.
+        for (const char* decided : {"--seed", "--scene", "--frame-time", "--size", "--input", "--autoplay",
+                                    "--autoplay-skill", "--autodrive", "--admin"}) {
+            if (cli.count(decided) > 0) {
+                std::cerr << "roadgame: " << decided << " and --replay both given; the recording says how its run "
+                          << "started and what its input was, so leave out " << decided << "\n";
+                return 2;
+            }
+        }
+    }
     if (verbose) Engine::Log::SetMinimumSeverity(Engine::LogSeverity::Debug);
 
     Engine::ApplicationOptions options;
@@ -133,7 +193,22 @@ int main(int argc, char** argv) {
     if (!root) return 2;
     if (checkAssets) return AssetCheck::Run(*root);
     options.assetsRoot = *root;
-    if (cli.count("--seed") > 0) options.seed = seed;
+    std::unique_ptr<RunReplayer> replayer;
+    if (!replayFile.empty()) {
+        replayer = RunReplayer::Load(replayFile, *root, replayAnyway);
+        if (!replayer) return 2;
+        const RunSetup& setup = replayer->Setup();
+        seed = setup.seed;
+        options.firstScene = setup.scene;
+        options.frameTime = setup.frameTime;
+        screenWidth = setup.screenWidth;
+        screenHeight = setup.screenHeight;
+        autodrive = setup.autodrive;
+        AdminPanel::allowByCommandLine = setup.admin;
+        dataDir = replayer->PrepareDataDirectory(dataDir).string();
+        if (dataDir.empty()) return 2;
+    }
+    if (cli.count("--seed") > 0 || replayer) options.seed = seed;
     if (!dataDir.empty()) {
         options.dataDirectory = dataDir;
     } else if (const auto home = Engine::DefaultDataDirectory()) {
@@ -150,7 +225,7 @@ int main(int argc, char** argv) {
     options.inputScript = inputScript;
     options.screenWidth = screenWidth;
     options.screenHeight = screenHeight;
-    if (!options.headless && cli.count("--size") == 0) {
+    if (!options.headless && cli.count("--size") == 0 && !replayer) {
         // A window on a desktop screen: half the phone's size, same portrait shape.
         options.screenWidth = 540;
         options.screenHeight = 960;
@@ -165,6 +240,22 @@ int main(int argc, char** argv) {
         options.inputBackend = [bot](Engine::World& world) { return std::make_unique<Autoplay>(world, bot); };
     }
     options.audioCapture = audioCapture;
+    std::unique_ptr<AutoDriver> driver;
+    if (!autodrive.empty()) {
+        driver = AutoDriver::Create(autodrive);
+        if (!driver) return 2;
+    }
+    std::unique_ptr<RunRecorder> recorder;
+    if (!recordFile.empty()) {
+        // A recorded run always has a seed, so its replay draws the same random numbers.
+        if (!options.seed) options.seed = Engine::Random::SeedFromClock();
+        RunSetup setup{*options.seed, options.firstScene, options.frameTime, options.screenWidth,
+                       options.screenHeight, autodrive, AdminPanel::allowByCommandLine};
+        recorder = RunRecorder::Start(recordFile, setup, *root, options.dataDirectory);
+        if (!recorder) return 2;
+        recorder->Attach(options);
+    }
+    if (replayer) replayer->Attach(options, options.frames);
 
     Engine::Application application(options);
     // Frame-based helpers of the utility library read the running world's clock.
@@ -184,20 +275,23 @@ int main(int argc, char** argv) {
         trace = world.AddSystem(std::move(opened));
         trace->CatchSignals();
     }
-    if (!autodrive.empty()) {
-        std::unique_ptr<AutoDriver> driver = AutoDriver::Create(autodrive);
-        if (!driver) return 2;
-        world.AddSystem(std::move(driver));
-    }
+    if (recorder) recorder->Watch(world, trace == nullptr);
+    if (driver) world.AddSystem(std::move(driver));
+    if (!runResult.empty()) world.AddSystem(std::make_unique<RunResult>(runResult, *fault));
     if (!application.Start()) return 1;
     auto* render = world.GetSystem<Engine::RenderSystem>();
     if (stats && render) render->RecordFrameStats(true);
     const int code = application.Run();
     if (stats && render) std::cout << render->FrameStatsReport() << std::endl;
+    const bool recorded = !recorder || recorder->Finish(world.QuitRequested());
+    // A recording that ended by quitting replays to the same end.
+    if (replayer && replayer->EndsByQuit()) world.RequestQuit();
     if (trace) {
         trace->Finish(world.QuitRequested() ? "quit" : "frames");
         // Shells read 128 + the signal as "ended by that signal".
         if (RunTrace::CaughtSignal() != 0) return 128 + RunTrace::CaughtSignal();
     }
-    return code;
+    if (RunRecorder::CaughtSignal() != 0) return 128 + RunRecorder::CaughtSignal();
+    if (replayer && replayer->Finish() != 0 && code == 0) return 1;
+    return recorded ? code : 1;
 }

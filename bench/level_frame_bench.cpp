@@ -1,5 +1,6 @@
 // A frame of the real first road level with every engine system the game runs (input, physics,
-// rendering, UI, audio, tweens), headless and drawn offscreen at 540x960, in the middle of a run:
+// rendering, UI, audio, tweens), headless and drawn offscreen (540x960 or 1080x1920, Medium
+// quality), in the middle of a run:
 // the player's car on the road with traffic spawned ahead, recycled behind and pooled. Time per
 // frame (mean, and median and p99 of single frames as counters), live traffic cars, and heap
 // allocations per frame once the run has settled (the per-frame path should allocate nothing).
@@ -52,16 +53,18 @@ int LiveTraffic(Engine::World& world) {
     return field ? field->ActiveTrafficCount() : 0;
 }
 
-// range(0): 0 = headless back end, 1 = drawn through the offscreen window back end at 540x960.
+// range(0): 0 = headless back end, 1 = drawn through the offscreen window back end;
+// range(1): width of the window (the height keeps the 9:16 portrait shape).
 void BM_LevelFrame(benchmark::State& state) {
     const bool drawn = state.range(0) == 1;
+    const int width = static_cast<int>(state.range(1));
     if (drawn) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Engine::Log::SetStderrEnabled(false);
     Engine::ApplicationOptions options;
     options.headless = !drawn;
     if (drawn) {
-        options.screenWidth = 540;
-        options.screenHeight = 960;
+        options.screenWidth = width;
+        options.screenHeight = width * 16 / 9;
         options.screenshot = "unused.png";  // no vsync wait: frames as fast as they draw
     }
     options.assetsRoot = std::filesystem::path(ROADGAME_SOURCE_DIR) / "assets";
@@ -118,6 +121,12 @@ void BM_LevelFrame(benchmark::State& state) {
     world.Shutdown();
     Engine::Log::SetStderrEnabled(true);
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"drawn", "w"})
+    ->Args({0, 540})
+    ->Args({1, 540})
+    ->Args({1, 1080})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1500);
 
 }  // namespace

@@ -35,13 +35,20 @@ Autoplay::Autoplay(Engine::World& world, Settings settings)
     : world_(world), settings_(settings), random_(settings.seed ^ 0x9e3779b97f4a7c15ull) {
     const float skill = std::clamp(settings_.skill, 0.0f, 1.0f);
     settings_.skill = skill;
-    reactionFrames_ = static_cast<int>(std::lround(Lerp(30.0f, 4.0f, skill)));
-    lookAhead_ = Lerp(30.0f, 80.0f, skill);
-    mistakeChance_ = Lerp(0.35f, 0.0f, skill);
+    reactionFrames_ = static_cast<int>(std::lround(Lerp(45.0f, 4.0f, skill)));
+    lookAhead_ = Lerp(24.0f, 80.0f, skill);
+    mistakeChance_ = Lerp(0.3f, 0.0f, skill);
+    // The chances fall off faster than the skill rises: a middling player errs now and then,
+    // a beginner often.
+    const float weakness = (1.0f - skill) * (1.0f - skill);
+    misreadChance_ = 0.8f * weakness;
+    missedMergeChance_ = 0.7f * weakness;
+    carelessChance_ = 0.8f * weakness;
     wait_ = reactionFrames_;
 }
 
 void Autoplay::Poll(Engine::InputState& state) {
+    ++frame_;
     // The screen the touches land on (a window may be resized).
     if (state.ScreenWidth() > 0 && state.ScreenHeight() > 0) {
         settings_.screenWidth = state.ScreenWidth();
@@ -77,10 +84,27 @@ Engine::GameObject* Autoplay::FindDescendant(Engine::GameObject& root, const cha
     return nullptr;
 }
 
+void Autoplay::FindWindows() {
+    // The windows come with the scene: look them up again when another scene has loaded (its own
+    // game manager) and now and then, rather than searching the whole scene at every decision.
+    GameManager* manager = GameManager::Instance();
+    if (manager == sceneManager_.Get() && manager && windowLookups_ > 0) {
+        --windowLookups_;
+        return;
+    }
+    sceneManager_ = Engine::Ref<GameManager>(manager);
+    windowLookups_ = WINDOW_LOOKUP_EVERY;
+    boostersFoundAt_ = -1;
+    windows_.clear();
+    for (PopUpWindow* window : world_.FindObjectsOfType<PopUpWindow>(true)) windows_.emplace_back(window);
+}
+
 bool Autoplay::AnswerWindows() {
+    FindWindows();
     bool closable = false;
-    for (PopUpWindow* window : world_.FindObjectsOfType<PopUpWindow>()) {
-        if (!window->IsShown()) continue;
+    for (const Engine::Ref<PopUpWindow>& ref : windows_) {
+        PopUpWindow* window = ref.Get();
+        if (!window || !window->gameObject()->ActiveInHierarchy() || !window->IsShown()) continue;
         // A result window: go on to the next level after a win, play the level again after a loss.
         for (const char* name : {"NextButton", "ReplayButton"}) {
             Engine::GameObject* button = FindDescendant(*window->gameObject(), name);
@@ -117,7 +141,7 @@ void Autoplay::Steer() {
         if (score[lane] > score[static_cast<size_t>(best)]) best = static_cast<int32_t>(lane);
     }
     // A weaker player now and then heads for a lane on a whim.
-    if (mistakeChance_ > 0.0f && std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) < mistakeChance_) {
+    if (Chance(mistakeChance_)) {
         best = std::uniform_int_distribution<int32_t>(0, static_cast<int32_t>(lanes) - 1)(random_);
     }
     if (Engine::Log::MinimumSeverity() == Engine::LogSeverity::Debug) {
@@ -127,7 +151,8 @@ void Autoplay::Steer() {
     }
     if (best == current) return;
     const int direction = best > current ? 1 : -1;
-    if (Blocked(*player, current + direction)) return;
+    // A careful player waits for room beside the car; a careless one swipes anyway.
+    if (Blocked(*player, current + direction) && !Chance(carelessChance_)) return;
     QueueSwipe(direction);
 }
 
@@ -165,7 +190,12 @@ void Autoplay::ScoreLanes(const Car& player, const Roadway& road, std::array<flo
     for (size_t lane = 0; lane < lanes; ++lane) {
         if (nearest[lane] > lookAhead_) continue;
         const float soon = 1.0f - nearest[lane] / lookAhead_;
-        score[lane] += same[lane] ? 10.0f + 40.0f * soon : -50.0f - 100.0f * soon;
+        // A weaker player misreads a car's colour now and then (and heads into it), or does not
+        // notice that a car ahead is one to merge with.
+        bool looksSame = same[lane];
+        if (!looksSame && Chance(misreadChance_)) looksSame = true;
+        if (looksSame && same[lane] && Chance(missedMergeChance_)) continue;
+        score[lane] += looksSame ? 10.0f + 40.0f * soon : -50.0f - 100.0f * soon;
     }
     // The police behind: close in the same lane it rams; moving aside lets it run into traffic.
     if (const PoliceCarManager* police = world_.FindObjectOfType<PoliceCarManager>()) {
@@ -183,8 +213,16 @@ void Autoplay::ScoreLanes(const Car& player, const Roadway& road, std::array<flo
     const Engine::Vector3 forward = me.Forward();
     const Engine::Vector3 right = me.Right();
     const float laneOffset = road.linesPos[static_cast<size_t>(std::clamp<int32_t>(current, 0, static_cast<int32_t>(lanes) - 1))];
-    for (const Booster* booster : world_.FindObjectsOfType<Booster>()) {
-        if (!booster->isAlive) continue;
+    // Boosters come from a pool: the list of them (inactive ones too) is looked up twice a second
+    // at most; one that is not on the road now is skipped.
+    if (frame_ - boostersFoundAt_ >= BOOSTER_LOOKUP_FRAMES || boostersFoundAt_ < 0) {
+        boostersFoundAt_ = frame_;
+        boosters_.clear();
+        for (Booster* booster : world_.FindObjectsOfType<Booster>(true)) boosters_.emplace_back(booster);
+    }
+    for (const Engine::Ref<Booster>& ref : boosters_) {
+        const Booster* booster = ref.Get();
+        if (!booster || !booster->isAlive || !booster->gameObject()->ActiveInHierarchy()) continue;
         const Engine::Vector3 delta = booster->gameObject()->transform().Position() - me.Position();
         const float ahead = glm::dot(delta, forward);
         if (ahead <= 0.0f || ahead > lookAhead_) continue;
@@ -212,6 +250,12 @@ bool Autoplay::Blocked(const Car& player, int32_t lane) const {
         if (ahead > -4.0f && ahead < 7.0f) return true;
     }
     return false;
+}
+
+bool Autoplay::Chance(float probability) {
+    // No draw at all for a sure "no", so the best player's random sequence stays as it was.
+    if (probability <= 0.0f) return false;
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(random_) < probability;
 }
 
 void Autoplay::Queue(Step::Kind kind, const Engine::Vector2& position) {

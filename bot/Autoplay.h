@@ -8,22 +8,29 @@
 // itself: every decision reaches the game through the same pointer events as a finger.
 //
 // Skill 0..1 weakens it: a longer reaction time, a shorter look ahead and, now and then, a
-// random lane choice. The bot's own random source is seeded from the run's seed, so a seeded
-// autoplay run is repeatable and leaves the game's random sequence untouched.
+// random lane choice, a misread colour (it steers into a car it takes for its own kind), a merge
+// it does not notice and a swipe into a lane with a car beside it. The bot's own random source is
+// seeded from the run's seed, so a seeded autoplay run is repeatable and leaves the game's random
+// sequence untouched.
 
 #include <array>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "engine/input/InputBackend.h"
 #include "engine/math/Math.h"
+#include "engine/scene/Ref.h"
 
 namespace Engine {
 class GameObject;
 class World;
 }  // namespace Engine
 
+class Booster;
 class Car;
+class GameManager;
+class PopUpWindow;
 class Roadway;
 
 class Autoplay : public Engine::InputBackend {
@@ -56,6 +63,8 @@ private:
     static constexpr size_t MAX_LANES = 8;
 
     void Decide();
+    /// Refreshes the list of the scene's windows when the scene changed, and every few decisions.
+    void FindWindows();
     /// Taps a button of a shown window; true when a window needed an answer.
     bool AnswerWindows();
     void Steer();
@@ -66,6 +75,8 @@ private:
     /// Finger to the right (+1) or left (-1): the car moves one lane that way.
     void QueueSwipe(int direction);
     void QueueTap(const Engine::Vector2& position);
+    /// True with `probability`, from the bot's own random source.
+    bool Chance(float probability);
     void Queue(Step::Kind kind, const Engine::Vector2& position);
     static Engine::GameObject* FindDescendant(Engine::GameObject& root, const char* name);
 
@@ -74,9 +85,22 @@ private:
     int reactionFrames_ = 6;
     float lookAhead_ = 50.0f;
     float mistakeChance_ = 0.0f;
+    float misreadChance_ = 0.0f;
+    float missedMergeChance_ = 0.0f;
+    float carelessChance_ = 0.0f;
     std::mt19937_64 random_;
     std::array<Step, MAX_STEPS> steps_{};
     size_t stepCount_ = 0;
     size_t stepNext_ = 0;
     int wait_ = 0;
+    // The scene's windows, found again after a scene change and every WINDOW_LOOKUP_EVERY decisions.
+    static constexpr int WINDOW_LOOKUP_EVERY = 50;
+    std::vector<Engine::Ref<PopUpWindow>> windows_;
+    Engine::Ref<GameManager> sceneManager_;
+    int windowLookups_ = 0;
+    // The boosters, pooled ones too, found again every BOOSTER_LOOKUP_FRAMES frames.
+    static constexpr int64_t BOOSTER_LOOKUP_FRAMES = 30;
+    std::vector<Engine::Ref<Booster>> boosters_;
+    int64_t boostersFoundAt_ = -1;
+    int64_t frame_ = 0;
 };

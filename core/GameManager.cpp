@@ -14,6 +14,7 @@
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
+#include "engine/audio/AudioSource.h"
 #include "services/AudioManager.h"
 #include "services/PoolManager.h"
 #include "services/PublisherAnalytics.h"
@@ -303,6 +304,12 @@ void GameManager::Awake() {
     if (soundPrefab) {
         Pool<Sound>* pool = PoolManager::CreateNewPool<Sound>(soundPrefab.Get(), 50, nullptr, nullptr, 0);
         pool->PreGenerateObjectsImmediately(50, true);
+        // Every sound of the catalogue is read now, so no sound's first play reads its file mid-run.
+        if (const ::Sounds* catalogue = SoundPolicy::Catalogue()) {
+            for (const SoundSetting& sound : catalogue->activateSounds) {
+                for (const std::string& track : sound.tracks) Engine::AudioSource::Preload(GetWorld(), track);
+            }
+        }
     } else {
         Core::Loggers::Debug::LogError("GameManager \"" + gameObject()->Name() +
                                        "\": soundPrefab is not set; assign the Sound template so sounds can play");

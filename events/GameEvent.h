@@ -40,8 +40,10 @@ public:
 
 private:
     // Copy-on-write: a dispatch holds the list it started with; subscribing or unsubscribing
-    // replaces it, so changes during a dispatch reach only the next one and raising allocates nothing.
-    std::shared_ptr<const std::vector<GameEventHandler>> handlers_;
+    // during one replaces it, so changes reach only the next dispatch. Outside a dispatch the
+    // list is changed in place, so neither raising nor a pooled object's subscribing and
+    // unsubscribing allocates once the list has grown.
+    std::shared_ptr<std::vector<GameEventHandler>> handlers_;
 };
 
 }  // namespace Utilities

@@ -51,6 +51,11 @@ void Raise(std::string_view name, Utilities::GameEventObjects objects) {
     if (EventManager* bus = EventManager::Instance()) bus->TriggerEvent(name, std::move(objects));
 }
 
+// A one-value payload, stored in place: raised every frame (speed tweens) it allocates nothing.
+void RaiseOne(std::string_view name, const Utilities::GameEventArg& value) {
+    if (EventManager* bus = EventManager::Instance()) bus->TriggerEventWith(name, value);
+}
+
 }  // namespace
 
 // --- Static ---
@@ -108,7 +113,7 @@ void Car::SetSpeedMove(float value) {
     bitSpeedMove = Engine::Time::FixedDeltaTime() * value;
     if (IsPlayerCar()) {
         if (Speedometer* speedometer = Speedometer::Instance()) speedometer->SetSpeed(value);
-        Raise("OnPlayerChangeSpeed", {value});
+        RaiseOne("OnPlayerChangeSpeed", value);
     }
 }
 
@@ -536,7 +541,7 @@ void Car::SetOutOfRoad(bool isWin) {
     } else {
         SetActiveCrashObjects(true);
         ShowFace(TrollEmotion::Sad, 80, 2.0f);
-        Raise(Constants::CAR_OUT_OF_ROAD, {this});
+        RaiseOne(Constants::CAR_OUT_OF_ROAD, this);
         if (Car* playerCar = PlayerCarOrNull()) playerCar->PlayCrashSound(*this);
     }
     EnableCheckersAndObserver(false);

@@ -448,6 +448,15 @@ Color CarBody::KindColor(std::string_view name) {
     return kKinds[index >= 0 ? index : kWhite].paint;
 }
 
+void CarBody::BuildAllModels() {
+    for (int kind = 0; kind < static_cast<int>(std::size(kKinds)); ++kind) {
+        for (int style = 0; style < static_cast<int>(std::size(kShapes)); ++style) {
+            ModelFor(kind, static_cast<CarBodyStyle>(style));
+            if (kind == 0) TrimFor(static_cast<CarBodyStyle>(style));
+        }
+    }
+}
+
 size_t CarBody::CachedModelCount() {
     ModelCache& cache = Cache();
     std::lock_guard lock(cache.mutex);

@@ -88,6 +88,9 @@ public:
     const std::shared_ptr<Engine::Mesh>& LightsMesh() const { return lights_; }
     /// Distinct kind-and-style models made so far in this process.
     static size_t CachedModelCount();
+    /// Makes the model of every kind and style (and the player's trims) now, while a level
+    /// loads, so a car changing its look mid-run (a level-up, the gold booster) builds no mesh.
+    static void BuildAllModels();
 
 private:
     std::shared_ptr<Engine::Mesh> body_;

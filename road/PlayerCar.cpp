@@ -58,6 +58,11 @@ void Raise(std::string_view name, Utilities::GameEventObjects objects) {
     if (EventManager* bus = EventManager::Instance()) bus->TriggerEvent(name, std::move(objects));
 }
 
+// A one-value payload, stored in place: raised every frame (speed tweens) it allocates nothing.
+void RaiseOne(std::string_view name, const Utilities::GameEventArg& value) {
+    if (EventManager* bus = EventManager::Instance()) bus->TriggerEventWith(name, value);
+}
+
 #ifdef PLAYER_HAS_HUD
 AnimatedSlider* BoosterSlider() {
     UiManager* hud = UiManager::Instance();
@@ -140,6 +145,7 @@ void PlayerCar::ReInit() {
     Car::ReInit();
     coinsCache = 0;
     CarIndex = 0;
+    runCounts = {};
     // The run starts where the field placed it: at its start offset (0 without a field).
     const RoadGameField* field = myGameField.Get();
     distanceOnRoad = field ? field->startPoint : 0.0f;
@@ -241,6 +247,7 @@ bool PlayerCar::MergeWithCar(Car& car) {
         MergeParamsOrReport();
         return false;
     }
+    runCounts.merges += 1;
     if (CarIndex + 1 < static_cast<int32_t>(m->size())) {
         SetCurrentMergeIndex(currentMergeIndex + (activeBooster == BoosterType::DoubleCollect ? 2 : 1));
         if (currentMergeIndex < (*m)[static_cast<size_t>(CarIndex)].mergeForNextLevel) {
@@ -279,12 +286,12 @@ bool PlayerCar::LevelUp() {
     UpdateVisualModelAndSpeed();
     if (Speedometer* speedometer = Speedometer::Instance()) speedometer->SetCarLevel(CarIndex);
     HapticFeedback::Instance().Trigger(HapticTypes::Success);
-    Raise(Constants::PLAYER_LEVEL_UP, {CarIndex});
+    RaiseOne(Constants::PLAYER_LEVEL_UP, CarIndex);
     return false;
 }
 
 void PlayerCar::OnCurrentMergeIndexChange(int32_t value) {
-    Raise(Constants::PLAYER_CURRENT_MERGE_INDEX_CHANGE, {value});
+    RaiseOne(Constants::PLAYER_CURRENT_MERGE_INDEX_CHANGE, value);
 }
 
 // --- Crashes ---
@@ -292,7 +299,15 @@ void PlayerCar::OnCurrentMergeIndexChange(int32_t value) {
 void PlayerCar::OnCrashCar(Car&, const Engine::Collision&) {}
 
 bool PlayerCar::CrashWith(Car& car, const Engine::Collision& contact) {
+    const bool onRoad = state == UnitState::Default;
     const bool crashed = Car::CrashWith(car, contact);
+    if (crashed && onRoad) {
+        if (car.type == CarType::Police) {
+            runCounts.policeCatches += 1;
+        } else {
+            runCounts.crashes += 1;
+        }
+    }
     if (isAlive) {
         shameTimeOut += 15.0f;
         if (Engine::Rigidbody* body = rigidbody.Get()) {
@@ -505,6 +520,7 @@ Engine::Coroutine PlayerCar::ResultRoutine(float delay) {
         Core::Loggers::Debug::LogError(std::string("PlayerCar [SendWinLoseAnalyticsInfo] ") + error.what());
         throw;
     }
+    runCounts.finished = true;
 #ifdef PLAYER_HAS_RESULT_CONTAINER
     LevelResultDataContainer container;
     container.collectedCoins = coinsCache;

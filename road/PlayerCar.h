@@ -94,6 +94,17 @@ public:
     Engine::CoroutineHandle policeRadioCoroutine;
     Engine::Ref<Sound> policeRadioS;
     bool policeRadio = false;
+    /// What happened in this run, for tools that sum runs up (the balance report).
+    struct RunCounts {
+        int32_t merges = 0;
+        /// Contacts with traffic that cost a merge, a level or the run.
+        int32_t crashes = 0;
+        /// Rams by the police car while on the road.
+        int32_t policeCatches = 0;
+        /// Set when the result ("WinLevel" or "LoseLevel") is raised.
+        bool finished = false;
+    };
+    RunCounts runCounts;
 
     // --- Operations ---
 

@@ -1,8 +1,12 @@
 #include "road/PoliceCarBehavior.h"
 
+#include <algorithm>
+
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/math/Random.h"
 #include "engine/reflection/Reflection.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "road/PoliceCar.h"
@@ -35,7 +39,7 @@ void PoliceCarBehavior::StartPursuit(Car* Target) {
     OnValidate();
     target = Target;
     StartCoroutine(LaneFollowing());
-    StartCoroutine(SpeedAdaptation(0.0f));
+    AdaptSpeed(0.0f);
     if (PoliceCar* police = car.Get()) police->Turn(true);
     if (EventManager* bus = EventManager::Instance()) bus->TriggerEvent(Utilities::Constants::ON_POLICE_CAR_START_PURSUIT, {this});
     if (PoliceCar* police = car.Get()) police->PlaySirenSound();
@@ -43,7 +47,15 @@ void PoliceCarBehavior::StartPursuit(Car* Target) {
 
 void PoliceCarBehavior::OnPlayerChangeSpeed(Utilities::GameEvent&) {
     if (!IsActiveAndEnabled() || !target) return;
-    StartCoroutine(SpeedAdaptation(changeSpeedAfterPlayerBySeconds));
+    AdaptSpeed(changeSpeedAfterPlayerBySeconds);
+}
+
+void PoliceCarBehavior::AdaptSpeed(float wait) {
+    // The player's speed changes every frame of a speed tween: one sequence follows them all
+    // (a sequence per change would pile up dozens setting the same speed).
+    adaptUntil_ = std::max(adaptUntil_, static_cast<double>(Engine::Time::GameTime()) + wait + 3.0);
+    if (GetWorld().Coroutines().IsRunning(adaptation_)) return;
+    adaptation_ = StartCoroutine(SpeedAdaptation(wait));
 }
 
 void PoliceCarBehavior::SetPoliceSpeed(float factor) {
@@ -54,10 +66,10 @@ void PoliceCarBehavior::SetPoliceSpeed(float factor) {
 
 Engine::Coroutine PoliceCarBehavior::SpeedAdaptation(float wait) {
     co_await Engine::WaitForSeconds(wait);
-    for (int i = 0; i < 30; ++i) {
+    do {
         SetPoliceSpeed(overflowPoliceSpeed);
         co_await Engine::WaitForSeconds(0.1f);
-    }
+    } while (static_cast<double>(Engine::Time::GameTime()) < adaptUntil_ - 1e-4);
 }
 
 bool PoliceCarBehavior::GetTurnSideByTargetLineRoad() const {

@@ -41,6 +41,12 @@ private:
     Engine::Coroutine LaneFollowing();
     Engine::Coroutine SpeedAdaptation(float wait);
     Engine::Coroutine Ramming();
+    /// Sets the police speed from the pursued car's every 0.1 s, from `wait` seconds on until
+    /// 3 s after that (a change while one runs extends it).
+    void AdaptSpeed(float wait);
 
     bool listening_ = false;
+    // One adaptation runs at a time; changes while it runs make it last longer.
+    Engine::CoroutineHandle adaptation_;
+    double adaptUntil_ = 0.0;
 };

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/reflection/Reflection.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
@@ -39,6 +40,23 @@ void PoliceCarManager::Start() {
         if (GameManager* manager = GameManager::Instance()) target = manager->Player();
     }
     ReInit();
+    MakeSpare();
+}
+
+void PoliceCarManager::MakeSpare() {
+    if (spare_) return;
+    Engine::GameObject* prefabObject = policePrefab.Get();
+    const PoliceCar* prefab = prefabObject ? prefabObject->GetComponent<PoliceCar>() : nullptr;
+    if (!prefab || !prefabObject->GetComponent<PoliceCarBehavior>()) return;  // reported at the launch
+    auto* police = dynamic_cast<PoliceCar*>(Car::CreateCar(*prefab));
+    if (!police) return;
+    // Out of sight while its bodies and colliders are built; kept inactive until the launch.
+    police->transform().SetPosition(Engine::Vector3(0.0f, -1000.0f, -60.0f));
+    Engine::PhysicsWorld& physics = Engine::PhysicsWorld::Of(GetWorld());
+    physics.SyncTransforms();
+    police->gameObject()->SetActive(false);
+    physics.SyncTransforms();
+    spare_ = police;
 }
 
 void PoliceCarManager::OnDestroy() {
@@ -92,8 +110,18 @@ void PoliceCarManager::CreateAndLaunchPoliceCar() {
         Core::Loggers::Debug::LogError("PoliceCarManager: no player's car to pursue; set GameManager.player");
         return;
     }
-    Car* created = Car::CreateCar(*prefab);
-    auto* police = dynamic_cast<PoliceCar*>(created);
+    // The first launch takes the car made while the level loaded; later ones make their own.
+    PoliceCar* police = spare_.Get();
+    spare_.Reset();
+    if (police) {
+        GameManager* manager = GameManager::Instance();
+        GameField* field = manager ? manager->CurrentGameField.Get() : nullptr;
+        Engine::GameObject* container = field ? field->unitContainer.Get() : nullptr;
+        Engine::Transform* parent = container ? &container->transform() : nullptr;
+        if (police->transform().Parent() != parent) police->transform().SetParent(parent, false);
+    } else {
+        police = dynamic_cast<PoliceCar*>(Car::CreateCar(*prefab));
+    }
     if (!police) return;
     policeCar = police;
     police->gameObject()->SetActive(true);

@@ -52,6 +52,9 @@ public:
 
 private:
     Engine::Coroutine RelaunchAfterDelay();
+    /// Makes the police car the first launch uses, with its physics, while the level loads.
+    void MakeSpare();
+    Engine::Ref<PoliceCar> spare_;
     bool listening_ = false;
     bool reportedTemplate_ = false;
 };

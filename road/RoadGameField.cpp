@@ -1,5 +1,6 @@
 #include "road/RoadGameField.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -16,11 +17,13 @@
 #include "engine/animation/Tween.h"
 #include "engine/scene/World.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "road/Booster.h"
+#include "road/CarBody.h"
 #include "road/Roadway.h"
 #include "road/Springboard.h"
 #include "services/PublisherAnalytics.h"
@@ -232,6 +235,7 @@ void RoadGameField::ReInit() {
     acceleratedBeforeFinish_ = false;
     if (Springboard* old = springboard.Get()) GetWorld().Destroy(old->gameObject());
     springboard.Reset();
+    PrepareSpringboard();
 
     if (car) car->state = UnitState::Default;
 
@@ -539,19 +543,46 @@ Car* RoadGameField::CreateNewCar() {
     return car;
 }
 
+int32_t RoadGameField::TrafficPoolTarget() const {
+    // Traffic drives at two thirds to all of the player's speed and bunches up behind slower cars,
+    // so a car stays out of the pool for about three times the spawn window of player progress;
+    // any one kind may make up all of it (runs of both levels peak at 14 and 18 of one kind).
+    const float window = LevelRecord().spawningBotsForwad + RECYCLE_DISTANCE_BEHIND;
+    const float every = spawnBotsCarsEvery > 0.0f ? spawnBotsCarsEvery : 1.0f;
+    const int32_t live = static_cast<int32_t>(std::ceil(3.0f * window / every));
+    return std::max(botsCarPoolPrewarm, std::min(live, maxSpawnCarsOnRoad + 1));
+}
+
 void RoadGameField::PrewarmPool() {
+    // Made once while the level loads, so the run reuses cars instead of making them mid-run,
+    // and the looks the player's car can change into are built too.
+    CarBody::BuildAllModels();
+    const int32_t target = TrafficPoolTarget();
+    std::vector<Car*> made;
     for (const auto& prefabRef : botsCar) {
         Car* prefab = prefabRef.Get();
         if (!prefab) continue;
         std::vector<Engine::Ref<Car>>& list = botsCarPool[prefab->type];
-        if (list.capacity() < 32) list.reserve(32);
-        for (int32_t made = 0; made < botsCarPoolPrewarm; ++made) {
+        int32_t have = 0;
+        for (const auto& pooled : list) have += pooled ? 1 : 0;
+        for (const auto& unit : freeUnits) have += unit && unit->type == prefab->type ? 1 : 0;
+        if (list.capacity() < static_cast<size_t>(target)) list.reserve(static_cast<size_t>(target));
+        for (; have < target; ++have) {
             Car* car = Car::CreateCar(*prefab);
             if (!car) break;
-            car->gameObject()->SetActive(false);
+            // Apart from each other, out of sight, while their physics is built below.
+            car->transform().SetPosition(Engine::Vector3(0.0f, -1000.0f, 12.0f * static_cast<float>(made.size())));
+            made.push_back(car);
             list.emplace_back(car);
         }
     }
+    if (made.empty()) return;
+    // Their bodies and colliders are built now, while the level loads, and kept while pooled:
+    // a car first used mid-run only goes back into the physics world.
+    Engine::PhysicsWorld& physics = Engine::PhysicsWorld::Of(GetWorld());
+    physics.SyncTransforms();
+    for (Car* car : made) car->gameObject()->SetActive(false);
+    physics.SyncTransforms();
 }
 
 Car* RoadGameField::TryGetCarFromPool(Car::CarType type) {
@@ -611,7 +642,7 @@ void RoadGameField::PutCarsInPool(Car& car) {
     }
     car.StopAllCoroutines();
     std::vector<Engine::Ref<Car>>& list = botsCarPool[car.type];
-    if (list.capacity() == 0) list.reserve(32);
+    if (list.capacity() == 0) list.reserve(static_cast<size_t>(TrafficPoolTarget()));
     list.emplace_back(&car);
 }
 
@@ -691,6 +722,17 @@ Booster* RoadGameField::GetBoosterPrefabBy(BoosterType boosterType) const {
 
 // --- Springboard ---
 
+std::vector<float> RoadGameField::PossibleFinishes() const {
+    const float length = LevelRecord().maxDistance;
+    std::vector<float> finishes;
+    for (float point : finishPoints) {
+        if (point >= length) finishes.push_back(point + length);
+    }
+    // No start offset fits: the run starts at 0 (see ReInit).
+    if (finishes.empty()) finishes.push_back(length);
+    return finishes;
+}
+
 bool RoadGameField::CheckAndSetSpringBoard() {
     if (springboard) return false;
     Car* car = player.Get();
@@ -708,10 +750,37 @@ bool RoadGameField::CheckAndSetSpringBoard() {
     if (!roadway || !RoadUsable()) return false;
     const Engine::SplinePath& path = roadway->Path();
     const Engine::Vector3 position = path.PointAtDistance(finishPoint, Engine::EndOfPathInstruction::Loop);
-    Engine::GameObject* placed = GetWorld().Instantiate(*prefab->gameObject(), position, PropRotation(path, finishPoint));
-    springboard = placed ? placed->GetComponent<Springboard>() : nullptr;
+    if (Springboard* ready = springboardSpare_.Get()) {
+        springboardSpare_.Reset();
+        ready->transform().SetPositionAndRotation(position, PropRotation(path, finishPoint));
+        ready->gameObject()->SetActive(true);
+        springboard = ready;
+    } else {
+        Engine::GameObject* placed = GetWorld().Instantiate(*prefab->gameObject(), position, PropRotation(path, finishPoint));
+        springboard = placed ? placed->GetComponent<Springboard>() : nullptr;
+    }
     SetProgress(finishPoint - startPoint, finishPoint - startPoint);
     return true;
+}
+
+void RoadGameField::PrepareSpringboard() {
+    if (Springboard* old = springboardSpare_.Get()) GetWorld().Destroy(old->gameObject());
+    springboardSpare_.Reset();
+    Springboard* prefab = springboardPrefab.Get();
+    Roadway* roadway = road.Get();
+    if (!prefab || !roadway || !RoadUsable()) return;
+    const Engine::SplinePath& path = roadway->Path();
+    Engine::GameObject* placed =
+        GetWorld().Instantiate(*prefab->gameObject(), path.PointAtDistance(finishPoint, Engine::EndOfPathInstruction::Loop),
+                               PropRotation(path, finishPoint));
+    Springboard* made = placed ? placed->GetComponent<Springboard>() : nullptr;
+    if (!made) return;
+    // Built now (model, bodies and colliders) and kept out of play until the run nears the finish.
+    Engine::PhysicsWorld& physics = Engine::PhysicsWorld::Of(GetWorld());
+    physics.SyncTransforms();
+    placed->SetActive(false);
+    physics.SyncTransforms();
+    springboardSpare_ = made;
 }
 
 void RoadGameField::Reflect(Engine::FieldVisitor& v) {

@@ -81,8 +81,9 @@ public:
     std::map<Car::CarType, std::vector<Engine::Ref<Car>>> botsCarPool;
     /// A new traffic car is spawned only while at most this many are active.
     int32_t maxSpawnCarsOnRoad = 60;
-    /// Inactive cars made per traffic template when the run is set up, so the run itself
-    /// reuses cars instead of making new ones (0: made when first needed).
+    /// Fewest inactive cars made per traffic template when the run is set up (more when the
+    /// level's spawn settings put more on the road at once), so the run itself reuses cars
+    /// instead of making new ones.
     int32_t botsCarPoolPrewarm = 6;
     /// Metres of player progress between two traffic spawns (the record's spawnCarByEveryMeters).
     float spawnBotsCarsEvery = 3.0f;
@@ -110,6 +111,9 @@ public:
     /// The record in use: levelSettings(), or a record with the defaults (and needPassDist as
     /// its length) when there is none.
     const StorageData::LevelSettings& LevelRecord() const;
+    /// Where this level's springboard can stand (distances along the road): each start offset
+    /// long enough for the run plus the run's length. The scenery keeps the flight path clear.
+    std::vector<float> PossibleFinishes() const;
     /// Sets up a run (once, when the field starts).
     void ReInit();
     /// Swipe handler: lane and speed changes on the road, spins in the air.
@@ -135,6 +139,11 @@ public:
 
     /// Spawns (or retries) one traffic car; returns it.
     Car* CreateNewCar();
+    /// Tops the traffic pool up to TrafficPoolTarget() cars per template.
+    void PrewarmPool();
+    /// Cars per template the pool holds: the most traffic the level's spawn settings keep out of
+    /// the pool at once (within maxSpawnCarsOnRoad), at least botsCarPoolPrewarm.
+    int32_t TrafficPoolTarget() const;
     /// A pooled car of `type`, or nullptr.
     Car* TryGetCarFromPool(Car::CarType type);
     /// Places `car` at `distance` in lane `indexLine` or, when blocked within 1 m, the next free
@@ -177,8 +186,6 @@ private:
     void SubscribeSwiper();
     /// Puts the player's car on its lane at the start offset.
     void PlaceAtStart();
-    /// Fills the traffic pool with botsCarPoolPrewarm cars per template.
-    void PrewarmPool();
     void SetProgress(float value, float max);
     void SetFlightLabel(float distance);
 
@@ -189,5 +196,8 @@ private:
     mutable bool reportedLevelRecord_ = false;
     bool reportedRoad_ = false;
     bool reportedSpringboard_ = false;
+    /// The springboard made while the run is set up, put in play near the finish.
+    Engine::Ref<Springboard> springboardSpare_;
+    void PrepareSpringboard();
     mutable StorageData::LevelSettings defaultRecord_;
 };

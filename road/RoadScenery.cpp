@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RoadMeshCreator.h"
 #include "road/ModelBuilder.h"
+#include "road/RoadGameField.h"
 
 using namespace Engine;
 
@@ -236,6 +237,8 @@ void RoadScenery::Reflect(FieldVisitor& v) {
     v("chunkLength", chunkLength);
     v("postSpacing", postSpacing);
     v("clearance", clearance);
+    v("landingLength", landingLength);
+    v("landingHalfWidth", landingHalfWidth);
     v("farReach", farReach);
     v("restyleRoad", restyleRoad);
     v("applySky", applySky);
@@ -277,6 +280,31 @@ void RoadScenery::Start() {
     Rebuild();
 }
 
+std::vector<RoadScenery::Landing> RoadScenery::FindLandings(const SplinePath& line) const {
+    std::vector<Landing> landings;
+    const RoadGameField* field = GetWorld().FindObjectOfType<RoadGameField>();
+    if (!field) return landings;
+    for (float at : field->PossibleFinishes()) {
+        // Placed the way the field places its springboard: on the centre line, looping.
+        const SplinePath::Frame f = line.FrameAtDistance(at, EndOfPathInstruction::Loop);
+        Vector3 ahead(f.direction.x, 0.0f, f.direction.z);
+        const float flat = glm::length(ahead);
+        if (!(flat > 1e-4f)) continue;
+        landings.push_back({f.point, ahead / flat});
+    }
+    return landings;
+}
+
+bool RoadScenery::InLanding(const Vector3& ground, float radius) const {
+    for (const Landing& landing : landings_) {
+        const Vector3 offset(ground.x - landing.origin.x, 0.0f, ground.z - landing.origin.z);
+        const float along = glm::dot(offset, landing.ahead);
+        const float across = std::fabs(offset.x * landing.ahead.z - offset.z * landing.ahead.x);
+        if (along > -20.0f - radius && along < landingLength + radius && across < landingHalfWidth + radius) return true;
+    }
+    return false;
+}
+
 void RoadScenery::Rebuild() {
     if (container_) GetWorld().Destroy(container_.Get());
     container_ = nullptr;
@@ -314,6 +342,7 @@ void RoadScenery::Rebuild() {
     const auto how = line.IsClosed() ? EndOfPathInstruction::Loop : EndOfPathInstruction::Stop;
     const float amount = std::clamp(density, 0.0f, 10.0f);
     const std::vector<Vector2> groundLine = GroundLine(line);
+    landings_ = FindLandings(line);
     GameObject* container = GetWorld().CreateGameObject("Scenery", &transform());
     container_ = container;
     for (int i = 0; i < count; ++i) {
@@ -334,6 +363,7 @@ void RoadScenery::Rebuild() {
             const float radius = build(probeLit, probeGlow, trial, ground - origin, lateral);
             // A little slack covers the spacing of the measuring points along the line.
             if (DistanceToLine(groundLine, ground) < clear + radius + 0.05f) return;
+            if (InLanding(ground, radius)) return;
             rng = trial;
             MeshFactory::Append(lit.Target(), probeLit.Target(), Matrix4(1.0f));
             MeshFactory::Append(glow.Target(), probeGlow.Target(), Matrix4(1.0f));

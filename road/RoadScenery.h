@@ -24,6 +24,7 @@
 
 namespace Engine {
 class RoadMeshCreator;
+class SplinePath;
 class SplinePathComponent;
 }  // namespace Engine
 
@@ -52,6 +53,10 @@ public:
     float postSpacing = 60.0f;
     /// Extra room kept free beyond the road's verge, metres.
     float clearance = 1.5f;
+    /// Length of the corridor kept free beyond each springboard, along its launch direction, and
+    /// its half width, metres: the car flies there and the camera follows it.
+    float landingLength = 170.0f;
+    float landingHalfWidth = 26.0f;
     /// How far from the road the far hills reach, metres.
     float farReach = 380.0f;
     /// Gives the road the theme's verge and ground colours.
@@ -92,7 +97,16 @@ public:
 private:
     Engine::RoadMeshCreator* FindCreator() const;
 
+    /// A springboard's place and launch direction (flat), from the scene's road field.
+    struct Landing {
+        Engine::Vector3 origin{0.0f};
+        Engine::Vector3 ahead{0.0f, 0.0f, 1.0f};
+    };
+    std::vector<Landing> FindLandings(const Engine::SplinePath& line) const;
+    bool InLanding(const Engine::Vector3& ground, float radius) const;
+
     std::vector<Placement> placements_;
+    std::vector<Landing> landings_;
     std::vector<Chunk> chunks_;
     Engine::Ref<Engine::GameObject> container_;
     Engine::Ref<Engine::SplinePathComponent> used_;

@@ -59,35 +59,41 @@ def label(ids, name, anchor, position, size, text, font_size, color=(1, 1, 1, 1)
     return {"id": ids(), "name": name,
             "components": [{"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor,
                             "anchoredPosition": position, "sizeDelta": size},
-                           {"type": "Label", "text": text, "fontSize": font_size, "color": list(color)}]}
+                           # A dark outline keeps the counts readable over the road's white lines.
+                           {"type": "Label", "text": text, "fontSize": font_size, "color": list(color),
+                            "outlineWidth": 4, "outlineColor": [0.08, 0.06, 0.16, 1]}]}
 
 
 def speedometer():
     ids = road.Ids()
     root, panel = ids(), ids()
     dial, arc, needle = ids(), ids(), ids()
-    speed = label(ids, "Speed", [0.5, 0.5], [0, 22], [260, 110], "0", 92)
-    unit = label(ids, "Unit", [0.5, 0.5], [0, -48], [200, 50], "km/h", 36, (0.85, 0.9, 1, 1))
-    level = label(ids, "CarLevel", [0.5, 0.5], [-230, -110], [170, 70], "0", 54, (1, 0.85, 0.3, 1))
-    level_caption = label(ids, "CarLevelCaption", [0.5, 0.5], [-230, -160], [170, 40], "CAR LVL", 28)
-    merges = label(ids, "Merges", [0.5, 0.5], [230, -110], [170, 70], "0/3", 54, (0.55, 1, 0.45, 1))
-    merges_caption = label(ids, "MergesCaption", [0.5, 0.5], [230, -160], [170, 40], "MERGES", 28)
-    life = label(ids, "Lives", [0.5, 0.5], [0, -150], [170, 60], "0", 44, (1, 0.55, 0.55, 1))
-    life_caption = label(ids, "LivesCaption", [0.5, 0.5], [0, -192], [190, 36], "SPARE HITS", 24)
+    # Panel space (unscaled): the dial in the upper left, the three counts in a row beneath it, so the
+    # whole gauge sits in the bottom-left corner, below and beside the player's car.
+    dial_x, dial_y = -130, 110
+    speed = label(ids, "Speed", [0.5, 0.5], [dial_x, dial_y + 22], [260, 110], "0", 92)
+    unit = label(ids, "Unit", [0.5, 0.5], [dial_x, dial_y - 48], [200, 50], "km/h", 36, (0.85, 0.9, 1, 1))
+    row, caption_row = -190, -240
+    level = label(ids, "CarLevel", [0.5, 0.5], [-190, row], [170, 70], "0", 54, (1, 0.85, 0.3, 1))
+    level_caption = label(ids, "CarLevelCaption", [0.5, 0.5], [-190, caption_row], [170, 40], "CAR LVL", 28)
+    life = label(ids, "Lives", [0.5, 0.5], [0, row], [170, 70], "0", 54, (1, 0.55, 0.55, 1))
+    life_caption = label(ids, "LivesCaption", [0.5, 0.5], [0, caption_row], [190, 40], "SPARE HITS", 28)
+    merges = label(ids, "Merges", [0.5, 0.5], [190, row], [170, 70], "0/3", 54, (0.55, 1, 0.45, 1))
+    merges_caption = label(ids, "MergesCaption", [0.5, 0.5], [190, caption_row], [170, 40], "MERGES", 28)
     children = [
         {"id": dial, "name": "Dial",
          "components": [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                         "sizeDelta": [300, 300]},
+                         "anchoredPosition": [dial_x, dial_y], "sizeDelta": [300, 300]},
                         {"type": "Image", "sprite": "circle", "color": [0.08, 0.1, 0.16, 0.72]}]},
         # The needle's sweep: the canvas draws no rotations, so the arc's fill shows the angle.
         {"id": arc, "name": "Arc",
          "components": [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                         "sizeDelta": [280, 280]},
+                         "anchoredPosition": [dial_x, dial_y], "sizeDelta": [280, 280]},
                         {"type": "Image", "sprite": "circle", "color": [1, 0.62, 0.1, 0.85],
                          "fillMethod": "Radial360", "fillAmount": 0.0}]},
         {"id": needle, "name": "Needle",
          "components": [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                         "sizeDelta": [220, 220]},
+                         "anchoredPosition": [dial_x, dial_y], "sizeDelta": [220, 220]},
                         {"type": "Image", "sprite": "circle", "color": [0.1, 0.12, 0.2, 0.95]}]},
         speed, unit, level, level_caption, merges, merges_caption, life, life_caption,
     ]
@@ -97,9 +103,9 @@ def speedometer():
         "children": [{
             "id": panel, "name": "Speedometer", "scale": [0.62, 0.62, 1],
             "components": [
-                # Bottom left, clear of the player's car in the middle of the lower third.
+                # In the bottom-left corner inside the margins, clear of the player's car.
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
-                 "anchoredPosition": [96, 56], "sizeDelta": [700, 420]},
+                 "anchoredPosition": [48, 40], "sizeDelta": [560, 520]},
                 {"type": "Speedometer", "speedLabel": {"ref": speed["id"]}, "lifeLabel": {"ref": life["id"]},
                  "carLevel": {"ref": level["id"]}, "mergeLevel": {"ref": merges["id"]},
                  "arrow": {"ref": needle}, "gauge": {"ref": arc}},

@@ -146,15 +146,15 @@ def hud_template():
         ], active=False, ident=ids["timer"]),
     ]
     bottom_children = [
-        obj("BoosterTime", [rect((0.5, 0), pivot=(0.5, 0), pos=(0, 230), size=(620, 40)),
+        # The booster's time left, in the bottom-right corner opposite the speedometer: the middle of
+        # the screen belongs to the player's car.
+        obj("BoosterTime", [rect((1, 0), pivot=(1, 0), pos=(0, 40), size=(380, 40)),
                             image("pill", [0.08, 0.06, 0.16, 0.6], 20, 0.5),
                             {"type": "Slider", "interactable": False, "fillRect": {"ref": ids["boosterFill"]}},
                             {"type": "AnimatedSlider", "_slider": {"ref": ids["booster"]}, "autoUpdateLabel": False}], [
             obj("Fill", [rect((0, 0), (0, 1), pivot=(0, 0.5), size=(0, -12)),
                          image("pill", [0.35, 0.9, 1.0, 1], 14, 0.5)], ident=ids["boosterFill"]),
         ], active=False, ident=ids["booster"]),
-        # The player's speedometer goes here (bottom right, inside the margins).
-        obj("SpeedometerPlace", [rect((1, 0), pivot=(1, 0), pos=(0, 0), size=(300, 200))]),
     ]
     info = obj("InfoLabel", [rect(pos=(0, 420), size=(1000, 240)),
                              label("", 160, outline=7),

@@ -72,7 +72,7 @@ void Sound::Play(std::string_view clip, float from) {
     source->Stop();
     if (source->clip != clip || source->GetClip() == nullptr) {
         source->SetClip(nullptr);
-        source->clip = std::string(clip);
+        source->clip.assign(clip);
     }
     source->SetTime(WrapOffset(*source, from));
     source->Play();

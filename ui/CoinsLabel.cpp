@@ -18,7 +18,7 @@ void CoinsLabel::ShowCoins(int count) {
         follower->Follow();
     }
     if (Engine::Label* shown = label.Get()) {
-        shown->SetText("<sprite name=\"money\"> " + std::to_string(count));
+        shown->SetText("<sprite name=\"money\"> {0}", count);
         shown->color.a = 1.0f;
     }
     if (Engine::Animator* pop = animator.Get()) {

@@ -27,7 +27,7 @@ public:
     void ShowCoins(int32_t total) override {
         UiManager* hud = UiManager::Existing();
         if (Engine::Label* label = hud ? hud->CoinLabel.Get() : nullptr)
-            label->SetText(std::to_string(total) + "<sprite name=\"money\"> ");
+            label->SetText("{0}<sprite name=\"money\"> ", total);  // formats into the label's storage
     }
 
     void HideJoystick() override {

@@ -1,6 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
 #include <map>
+#include <string_view>
+#include <utility>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/platform/Log.h"
@@ -50,19 +52,37 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> newClip) {
     customClip_ = clip_ != nullptr;
 }
 
+namespace {
+// Clips by assets folder and name. They stay loaded once used (the game's sounds are a few
+// hundred kilobytes), so playing one again reads no file; a failed load is remembered as empty.
+// Found by name without building a path, so a pooled emitter switching clips allocates nothing.
+using Clips = std::map<std::string, std::shared_ptr<AudioClip>, std::less<>>;
+std::map<std::string, Clips, std::less<>>& ClipCache() {
+    static std::map<std::string, Clips, std::less<>> cache;
+    return cache;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioSource::CachedClip(const std::filesystem::path& assetsRoot, std::string_view name) {
+    auto& cache = ClipCache();
+    const std::string& root = assetsRoot.native();
+    auto folder = cache.find(root);
+    if (folder == cache.end()) folder = cache.emplace(root, Clips()).first;
+    auto it = folder->second.find(name);
+    if (it == folder->second.end()) it = folder->second.emplace(std::string(name), AudioClip::Load(assetsRoot / name)).first;
+    return it->second;
+}
+
+void AudioSource::Preload(const World& world, std::string_view name) {
+    if (!name.empty()) CachedClip(world.AssetsRoot(), name);
+}
+
 AudioClip* AudioSource::GetClip() {
     if (customClip_) return clip_.get();
     if (clip.empty()) return nullptr;
     if (loadedName_ != clip) {
-        loadedName_ = clip;
-        // Clips are shared by file, loaded on first use; a failed load is remembered as empty.
-        static std::map<std::filesystem::path, std::weak_ptr<AudioClip>> cache;
-        const std::filesystem::path file = GetWorld().AssetsRoot() / clip;
-        clip_ = cache[file].lock();
-        if (!clip_) {
-            clip_ = AudioClip::Load(file);
-            cache[file] = clip_;
-        }
+        loadedName_.assign(clip);
+        clip_ = CachedClip(GetWorld().AssetsRoot(), clip);
     }
     return clip_.get();
 }

@@ -4,8 +4,10 @@
 // minDistance to silence at maxDistance; values between blend the two. When more sources play
 // than there are voices, the least important (highest priority number) are dropped.
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/Component.h"
 
@@ -38,6 +40,9 @@ public:
     void SetClip(std::shared_ptr<AudioClip> clip);
     /// The clip played: the one set in code, else the file named in `clip` (loaded once).
     AudioClip* GetClip();
+    /// Loads the clip of a file name under the world's assets now (while a level loads), so its
+    /// first play reads no file.
+    static void Preload(const World& world, std::string_view name);
 
     /// Starts from the beginning (or from the position set while stopped).
     void Play();
@@ -58,6 +63,7 @@ public:
     uint64_t playOrder_ = 0;
 
 private:
+    static std::shared_ptr<AudioClip> CachedClip(const std::filesystem::path& assetsRoot, std::string_view name);
     std::shared_ptr<AudioClip> clip_;
     std::string loadedName_;
     bool customClip_ = false;

@@ -40,33 +40,45 @@ void InputState::SetScreenSize(int width, int height) {
 }
 
 void InputState::SetScreen(int width, int height, const Rect& safeArea) {
+    Tell({.kind = InputFeed::Kind::Screen, .position = Vector2(float(width), float(height)), .safeArea = safeArea});
     screenWidth_ = std::max(1, width);
     screenHeight_ = std::max(1, height);
     safeArea_ = safeArea;
 }
 
 void InputState::PointerDown(int button, const Vector2& position) {
-    PointerMove(position);
+    Tell({.kind = InputFeed::Kind::PointerDown, .button = button, .position = position});
+    MovePointer(position);
     if (!ValidButton(button) || buttonsHeld_[button]) return;
     buttonsHeld_[button] = true;
     buttonsPressed_[button] = true;
 }
 
 void InputState::PointerUp(int button, const Vector2& position) {
-    PointerMove(position);
+    Tell({.kind = InputFeed::Kind::PointerUp, .button = button, .position = position});
+    MovePointer(position);
     if (!ValidButton(button) || !buttonsHeld_[button]) return;
     buttonsHeld_[button] = false;
     buttonsReleased_[button] = true;
 }
 
 void InputState::PointerMove(const Vector2& position) {
+    Tell({.kind = InputFeed::Kind::PointerMove, .position = position});
+    MovePointer(position);
+}
+
+void InputState::MovePointer(const Vector2& position) {
     pointerDelta_ += position - pointer_;
     pointer_ = position;
 }
 
-void InputState::Scroll(float amount) { scroll_ += amount; }
+void InputState::Scroll(float amount) {
+    Tell({.kind = InputFeed::Kind::Scroll, .amount = amount});
+    scroll_ += amount;
+}
 
 void InputState::KeyDown(KeyCode key) {
+    Tell({.kind = InputFeed::Kind::KeyDown, .key = key});
     const int index = KeyIndex(key);
     if (index < 0 || keysHeld_[index]) return;
     keysHeld_[index] = true;
@@ -74,6 +86,7 @@ void InputState::KeyDown(KeyCode key) {
 }
 
 void InputState::KeyUp(KeyCode key) {
+    Tell({.kind = InputFeed::Kind::KeyUp, .key = key});
     const int index = KeyIndex(key);
     if (index < 0 || !keysHeld_[index]) return;
     keysHeld_[index] = false;
@@ -81,10 +94,27 @@ void InputState::KeyUp(KeyCode key) {
 }
 
 void InputState::ReleaseAll() {
+    Tell({.kind = InputFeed::Kind::ReleaseAll});
     buttonsReleased_ |= buttonsHeld_;
     buttonsHeld_.reset();
     keysReleased_ |= keysHeld_;
     keysHeld_.reset();
+}
+
+void InputState::Feed(const InputFeed& feed) {
+    using Kind = InputFeed::Kind;
+    switch (feed.kind) {
+        case Kind::Screen:
+            SetScreen(static_cast<int>(feed.position.x), static_cast<int>(feed.position.y), feed.safeArea);
+            break;
+        case Kind::PointerDown: PointerDown(feed.button, feed.position); break;
+        case Kind::PointerUp: PointerUp(feed.button, feed.position); break;
+        case Kind::PointerMove: PointerMove(feed.position); break;
+        case Kind::Scroll: Scroll(feed.amount); break;
+        case Kind::KeyDown: KeyDown(feed.key); break;
+        case Kind::KeyUp: KeyUp(feed.key); break;
+        case Kind::ReleaseAll: ReleaseAll(); break;
+    }
 }
 
 void InputState::BeginFrame() {

@@ -18,6 +18,28 @@
 
 namespace Engine {
 
+/// One feeding call as it reached the input state (the recorder of runs writes these down).
+struct InputFeed {
+    enum class Kind { Screen, PointerDown, PointerUp, PointerMove, Scroll, KeyDown, KeyUp, ReleaseAll };
+    Kind kind = Kind::PointerMove;
+    /// PointerDown, PointerUp.
+    int button = 0;
+    /// PointerDown, PointerUp, PointerMove: the position; Screen: width and height.
+    Vector2 position{0.0f, 0.0f};
+    /// Scroll: the notches.
+    float amount = 0.0f;
+    KeyCode key = KeyCode::None;
+    /// Screen: the safe area.
+    Rect safeArea{};
+};
+
+/// Told about every feeding call of an input state, in order, before it takes effect.
+class InputFeedListener {
+public:
+    virtual ~InputFeedListener() = default;
+    virtual void OnFeed(const InputFeed& feed) = 0;
+};
+
 /// Mouse buttons tracked: 0 is the primary pointer (left button or first touch), 1 right, 2 middle.
 inline constexpr int POINTER_BUTTON_COUNT = 3;
 /// Headless screen size when none is set: a portrait phone.
@@ -54,6 +76,11 @@ public:
     void KeyUp(KeyCode key);
     /// Everything goes up (window lost focus): release edges are reported for what was held.
     void ReleaseAll();
+    /// Replays one recorded feeding call.
+    void Feed(const InputFeed& feed);
+    /// Told about every feeding call from now on (nullptr: nobody). Not owned.
+    void SetFeedListener(InputFeedListener* listener) { listener_ = listener; }
+    InputFeedListener* FeedListener() const { return listener_; }
 
     // --- Frame steps, called by InputSystem ---
 
@@ -99,6 +126,10 @@ private:
     static int KeyIndex(KeyCode key);
     float KeyAxisTarget(std::string_view name) const;
     bool ReportUnknownAxis(std::string_view name) const;
+    void MovePointer(const Vector2& position);
+    void Tell(const InputFeed& feed) {
+        if (listener_) listener_->OnFeed(feed);
+    }
 
     std::bitset<POINTER_BUTTON_COUNT> buttonsHeld_;
     std::bitset<POINTER_BUTTON_COUNT> buttonsPressed_;
@@ -115,6 +146,7 @@ private:
     int screenHeight_ = DEFAULT_SCREEN_HEIGHT;
     Rect safeArea_{0.0f, 0.0f, float(DEFAULT_SCREEN_WIDTH), float(DEFAULT_SCREEN_HEIGHT)};
     mutable std::set<std::string, std::less<>> reportedAxes_;
+    InputFeedListener* listener_ = nullptr;
 };
 
 }  // namespace Engine

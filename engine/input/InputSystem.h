@@ -18,6 +18,8 @@ public:
     /// Replaces the back end (nullptr: none). Held buttons and keys of the old one are released.
     void SetBackend(std::unique_ptr<InputBackend> backend);
     InputBackend* Backend() const { return backend_.get(); }
+    /// Hands the back end over (to be wrapped and set again); the system has none until then.
+    std::unique_ptr<InputBackend> TakeBackend() { return std::move(backend_); }
 
     InputState& State() { return state_; }
     const InputState& State() const { return state_; }

@@ -40,6 +40,10 @@ public:
     /// Uniform point inside or on the unit sphere (rejection sampling).
     Vector3 InsideUnitSphere();
 
+    /// Where the sequence stands: equal for two sources that have drawn the same numbers from the
+    /// same seed (a replay checks it against the recording).
+    uint64_t State() const { return state_; }
+
 private:
     uint64_t state_ = 0;
     uint64_t increment_ = 1;

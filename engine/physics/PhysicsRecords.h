@@ -55,6 +55,18 @@ struct ProxyRecord {
     Quaternion lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     /// Statics and triggers: the shape's centre offset in the object's (scaled) space.
     Vector3 offset{0.0f};
+    /// Out of Bullet's world with everything it was built with, while its component is disabled:
+    /// enabled again unchanged, it goes back in as it is instead of being built anew.
+    bool parked = false;
+    /// How each collider stood when the shape was built (world scale; for a body also the pose in
+    /// the body's frame), in shape order: a shape put aside is reused only while these hold.
+    struct BuiltPose {
+        Vector3 scale{1.0f};
+        Vector3 position{0.0f};
+        Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        friend bool operator==(const BuiltPose&, const BuiltPose&) = default;
+    };
+    std::vector<BuiltPose> builtPoses;
 };
 
 struct BodyRecord final : ProxyRecord {
@@ -165,6 +177,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<ProxyRecord>> singles;   // statics and triggers, in creation order
     std::vector<Ref<Collider>> queuedColliders;
     std::vector<Ref<Rigidbody>> queuedBodies;
+    // Storage of the lists Flush works through, kept from step to step.
+    std::vector<Ref<Collider>> colliderBatch;
+    std::vector<Ref<Rigidbody>> bodyBatch;
     bool layersDirty = false;
     std::vector<PhysicsDetail::TouchPair> touching;      // sorted by (idA, idB)
     // Storage of the contact bookkeeping, reused every step so a step allocates nothing once
@@ -177,6 +192,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsDetail::ContactEvent> stepEvents;  // the first stepEventCount are this step's
     size_t stepEventCount = 0;
     std::vector<Ref<Component>> receiverScratch;
+    Collision collisionScratch;  // the collision handed to the calls of the outermost delivery
     int deliverDepth = 0;
     int64_t steps = 0;
     /// The world is tearing down: contacts that end now get no calls.
@@ -201,11 +217,24 @@ struct PhysicsWorld::Impl {
     void ApplyBodyProperties(BodyRecord& record);
     void AddBodyToBullet(BodyRecord& record);
     void RemoveBodyFromBullet(BodyRecord& record);
+    /// The body's component was disabled: out of Bullet's world, its shape and body kept.
+    void ParkBody(BodyRecord& record);
+    /// Enabled again: back in play; its shape is rebuilt before the next step only if a collider
+    /// of it changed meanwhile.
+    void UnparkBody(BodyRecord& record);
+    /// Puts a kept body back into Bullet's world with the velocities its component holds.
+    void ReAddBody(BodyRecord& record);
+    /// The pose of a collider of a body in the body's frame, with its world scale.
+    PhysicsDetail::ProxyRecord::BuiltPose PoseOnBody(const Collider& collider, const BodyRecord& record) const;
     // Collider life.
     void Revisit(Collider& collider);
     void Detach(Collider& collider);
     ProxyRecord* CreateSingle(Collider& collider, BodyRecord* rider);
     void RemoveSingle(ProxyRecord& record);
+    /// A static or trigger collider was disabled: out of Bullet's world, its objects kept.
+    void ParkSingle(ProxyRecord& record);
+    /// Enabled again as it was: back into Bullet's world at its transform's pose.
+    void UnparkSingle(ProxyRecord& record, Collider& collider);
     void UpdateFilter(ProxyRecord& record);
     void FreeShapes(ProxyRecord& record);
     void Queue(Collider& collider);

@@ -204,6 +204,27 @@ btCollisionShape* MakeShape(Collider& collider, const Vector3& scale, ProxyRecor
 
 Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
 
+// Calls `visit` for every collider on `object` and below it (no list is built).
+template <class F>
+void ForEachColliderBelow(GameObject& object, F&& visit) {
+    for (const auto& component : object.Components()) {
+        if (auto* collider = dynamic_cast<Collider*>(component.get())) visit(*collider);
+    }
+    Transform& t = object.transform();
+    for (int i = 0; i < t.ChildCount(); ++i) ForEachColliderBelow(*t.GetChild(i)->gameObject(), visit);
+}
+
+// Whether a collider still stands as it did when its shape was built (within rounding).
+bool SamePose(const PhysicsDetail::ProxyRecord::BuiltPose& a, const PhysicsDetail::ProxyRecord::BuiltPose& b) {
+    constexpr float kTolerance = 1e-4f;
+    const auto near = [](const Vector3& x, const Vector3& y) {
+        return std::fabs(x.x - y.x) <= kTolerance && std::fabs(x.y - y.y) <= kTolerance &&
+               std::fabs(x.z - y.z) <= kTolerance;
+    };
+    return near(a.scale, b.scale) && near(a.position, b.position) &&
+           std::fabs(glm::dot(a.rotation, b.rotation)) >= 1.0f - kTolerance;
+}
+
 }  // namespace
 
 // --- Impl ---------------------------------------------------------------------------------------
@@ -233,7 +254,7 @@ PhysicsWorld::Impl::~Impl() {
     }
     bodies.clear();
     for (auto& record : singles) {
-        dynamics->removeCollisionObject(record->object);
+        if (!record->parked) dynamics->removeCollisionObject(record->object);
         if (!record->colliders.empty() && record->colliders[0]) record->colliders[0]->proxy_ = nullptr;
         delete record->object;
         FreeShapes(*record);
@@ -315,7 +336,7 @@ BodyRecord* PhysicsWorld::Impl::CreateBody(Rigidbody& rigidbody) {
     BodyRecord* raw = record.get();
     bodies.push_back(std::move(record));
     // Colliders below it may belong to it now.
-    for (Collider* c : rigidbody.gameObject()->GetComponentsInChildren<Collider>(true)) Queue(*c);
+    ForEachColliderBelow(*rigidbody.gameObject(), [this](Collider& c) { Queue(c); });
     return raw;
 }
 
@@ -387,6 +408,54 @@ void PhysicsWorld::Impl::AddBodyToBullet(BodyRecord& record) {
     }
 }
 
+void PhysicsWorld::Impl::ParkBody(BodyRecord& record) {
+    RemoveBodyFromBullet(record);
+    record.parked = true;
+    record.hasTarget = false;
+    // Colliders still in play become statics; those going out with the body stay in its shape.
+    for (Collider* c : record.attached) Queue(*c);
+    for (Collider* c : record.riders) Queue(*c);
+}
+
+void PhysicsWorld::Impl::UnparkBody(BodyRecord& record) {
+    record.parked = false;
+    record.layerObject = record.rigidbody->gameObject();
+    if (!record.shapeDirty) {
+        // Moved, scaled or turned against the body while out of play: the built shape no longer fits.
+        bool fits = record.colliders.size() == record.builtPoses.size();
+        for (size_t i = 0; fits && i < record.colliders.size(); ++i) {
+            const Collider* c = record.colliders[i];
+            fits = c && SamePose(PoseOnBody(*c, record), record.builtPoses[i]);
+        }
+        if (!fits) record.shapeDirty = true;
+    }
+    // Colliders below it may belong to it again (or for the first time).
+    ForEachColliderBelow(*record.rigidbody->gameObject(), [this](Collider& c) { Queue(c); });
+}
+
+void PhysicsWorld::Impl::ReAddBody(BodyRecord& record) {
+    Rigidbody& rb = *record.rigidbody;
+    AddBodyToBullet(record);
+    if (!rb.isKinematic_) {
+        record.rigid->setLinearVelocity(ToBullet(rb.velocity_));
+        record.rigid->setAngularVelocity(rb.freezeRotation_ ? btVector3(0, 0, 0) : ToBullet(rb.angularVelocity_));
+    }
+}
+
+PhysicsDetail::ProxyRecord::BuiltPose PhysicsWorld::Impl::PoseOnBody(const Collider& collider,
+                                                                     const BodyRecord& record) const {
+    const Transform& bodyTransform = record.rigidbody->transform();
+    const Quaternion toBody = Inverse(bodyTransform.Rotation());
+    Vector3 position;
+    Quaternion rotation;
+    ShapePose(collider, position, rotation);
+    PhysicsDetail::ProxyRecord::BuiltPose pose;
+    pose.scale = collider.transform().LossyScale();
+    pose.position = toBody * (position - bodyTransform.Position());
+    pose.rotation = toBody * rotation;
+    return pose;
+}
+
 void PhysicsWorld::Impl::ApplyBodyProperties(BodyRecord& record) {
     Rigidbody& rb = *record.rigidbody;
     btRigidBody& body = *record.rigid;
@@ -448,6 +517,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
     oldMeshes.swap(record.meshes);
     record.colliders.clear();
     record.materials.clear();
+    record.builtPoses.clear();
 
     const Transform& bodyTransform = record.rigidbody->transform();
     const Vector3 bodyPosition = bodyTransform.Position();
@@ -468,6 +538,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
         children.push_back({shape, ToBullet(toBody * (position - bodyPosition), toBody * rotation), volume});
         record.colliders.push_back(c);
         record.materials.push_back(c->Material());
+        record.builtPoses.push_back(PoseOnBody(*c, record));
     }
 
     const float mass = record.rigidbody->mass_;
@@ -542,6 +613,7 @@ ProxyRecord* PhysicsWorld::Impl::CreateSingle(Collider& collider, BodyRecord* ri
     record->layerObject = collider.gameObject();
     record->layer = record->layerObject->Layer();
     record->offset = collider.Center() * collider.transform().LossyScale();
+    record->builtPoses.assign(1, {collider.transform().LossyScale(), Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f)});
 
     auto* object = new btCollisionObject();
     object->setCollisionShape(shape);
@@ -572,8 +644,30 @@ ProxyRecord* PhysicsWorld::Impl::CreateSingle(Collider& collider, BodyRecord* ri
     return raw;
 }
 
-void PhysicsWorld::Impl::RemoveSingle(ProxyRecord& record) {
+void PhysicsWorld::Impl::ParkSingle(ProxyRecord& record) {
     dynamics->removeCollisionObject(record.object);
+    record.parked = true;
+}
+
+void PhysicsWorld::Impl::UnparkSingle(ProxyRecord& record, Collider& collider) {
+    record.parked = false;
+    record.layer = record.layerObject->Layer();
+    const Transform& t = collider.transform();
+    record.lastPosition = t.Position();
+    record.lastRotation = t.Rotation();
+    Vector3 position;
+    Quaternion rotation;
+    ShapePose(collider, position, rotation);
+    btCollisionObject* object = record.object;
+    object->setWorldTransform(ToBullet(position, rotation));
+    object->setInterpolationWorldTransform(object->getWorldTransform());
+    dynamics->addCollisionObject(object, static_cast<int>(PhysicsLayers::MaskOf(record.layer)),
+                                 static_cast<int>(settings.layers.CollisionMask(record.layer)));
+    object->forceActivationState(record.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::Impl::RemoveSingle(ProxyRecord& record) {
+    if (!record.parked) dynamics->removeCollisionObject(record.object);
     delete record.object;
     record.object = nullptr;
     FreeShapes(record);
@@ -600,7 +694,10 @@ void PhysicsWorld::Impl::Revisit(Collider& collider) {
     const bool active = collider.IsActiveAndEnabled() && !collider.IsDestroyRequested();
     Rigidbody* rigidbody = active ? FindBodyFor(collider) : nullptr;
     BodyRecord* body = nullptr;
-    if (rigidbody) body = rigidbody->record_ ? rigidbody->record_ : CreateBody(*rigidbody);
+    if (rigidbody) {
+        body = rigidbody->record_ ? rigidbody->record_ : CreateBody(*rigidbody);
+        if (body->parked) UnparkBody(*body);
+    }
 
     enum class Want { None, OnBody, Single } want = Want::None;
     if (active) {
@@ -628,7 +725,23 @@ void PhysicsWorld::Impl::Revisit(Collider& collider) {
     }
     const bool shapeDirty = collider.shapeDirty_;
     collider.shapeDirty_ = false;
-    if (same && !shapeDirty) return;
+    if (want == Want::None && current && !shapeDirty && !collider.IsDestroyRequested()) {
+        // Out of play for now (a pooled object): what was built waits for its return.
+        if (current->kind != ProxyKind::Body) {
+            if (!current->parked) ParkSingle(*current);
+            return;
+        }
+        if (current->parked) return;  // put aside with its body
+    }
+    if (same && !shapeDirty) {
+        if (!current || !current->parked) return;
+        if (SamePose(current->builtPoses.front(), {collider.transform().LossyScale(), Vector3(0.0f),
+                                                    Quaternion(1.0f, 0.0f, 0.0f, 0.0f)})) {
+            UnparkSingle(*current, collider);
+            return;
+        }
+        // Scaled while out of play: built anew below.
+    }
     if (same && want == Want::OnBody) {
         body->shapeDirty = true;
         return;
@@ -647,7 +760,8 @@ void PhysicsWorld::Impl::Revisit(Collider& collider) {
 
 void PhysicsWorld::Impl::Flush() {
     if (!queuedBodies.empty()) {
-        std::vector<Ref<Rigidbody>> list;
+        std::vector<Ref<Rigidbody>>& list = bodyBatch;
+        list.clear();
         list.swap(queuedBodies);
         std::sort(list.begin(), list.end(), [](const Ref<Rigidbody>& a, const Ref<Rigidbody>& b) {
             return a.Get() && b.Get() ? a->InstanceId() < b->InstanceId() : a.Get() != nullptr;
@@ -658,11 +772,15 @@ void PhysicsWorld::Impl::Flush() {
             rb->queued_ = false;
             const bool wanted = rb->IsActiveAndEnabled() && !rb->IsDestroyRequested();
             if (wanted && !rb->record_) CreateBody(*rb);
-            else if (!wanted && rb->record_) RemoveBody(*rb->record_);
+            else if (wanted && rb->record_->parked) UnparkBody(*rb->record_);
+            else if (!wanted && rb->record_ && rb->IsDestroyRequested()) RemoveBody(*rb->record_);
+            else if (!wanted && rb->record_ && !rb->record_->parked) ParkBody(*rb->record_);
         }
+        list.clear();
     }
     while (!queuedColliders.empty()) {
-        std::vector<Ref<Collider>> list;
+        std::vector<Ref<Collider>>& list = colliderBatch;
+        list.clear();
         list.swap(queuedColliders);
         std::sort(list.begin(), list.end(), [](const Ref<Collider>& a, const Ref<Collider>& b) {
             return a.Get() && b.Get() ? a->InstanceId() < b->InstanceId() : a.Get() != nullptr;
@@ -670,9 +788,12 @@ void PhysicsWorld::Impl::Flush() {
         for (const Ref<Collider>& ref : list) {
             if (Collider* c = ref.Get()) Revisit(*c);
         }
+        list.clear();
     }
     for (auto& body : bodies) {
+        if (body->parked) continue;
         if (body->shapeDirty) RebuildBody(*body);
+        else if (!body->inWorld) ReAddBody(*body);  // back from being parked, as it was built
     }
     if (layersDirty) {
         layersDirty = false;
@@ -752,7 +873,7 @@ void PhysicsWorld::Impl::SyncPoses(float step) {
     for (auto& recordPtr : singles) {
         ProxyRecord& record = *recordPtr;
         Collider* collider = record.colliders.front();
-        if (!collider) continue;
+        if (!collider || record.parked) continue;
         const Transform& t = collider->transform();
         Vector3 position = t.Position();
         Quaternion rotation = t.Rotation();
@@ -994,6 +1115,8 @@ void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events, size_t count
     // outermost delivery uses the kept receiver list.
     std::vector<Ref<Component>> nested;
     std::vector<Ref<Component>>& receivers = deliverDepth == 0 ? receiverScratch : nested;
+    Collision nestedCollision;
+    Collision& collision = deliverDepth == 0 ? collisionScratch : nestedCollision;
     ++deliverDepth;
     for (size_t e = 0; e < count && e < events.size(); ++e) {
         const ContactEvent& event = events[e];
@@ -1011,12 +1134,12 @@ void PhysicsWorld::Impl::Deliver(std::vector<ContactEvent>& events, size_t count
 
             const bool trigger = event.kind == EventKind::TriggerEnter || event.kind == EventKind::TriggerExit;
             const bool enter = event.kind == EventKind::CollisionEnter || event.kind == EventKind::TriggerEnter;
-            Collision collision;
             if (!trigger) {
+                // Its contact list keeps its storage from call to call.
                 collision.collider = other;
                 collision.thisCollider = self;
                 collision.rigidbody = side == 0 ? event.pair.bodyB.Get() : event.pair.bodyA.Get();
-                collision.contacts = event.contacts;
+                collision.contacts.assign(event.contacts.begin(), event.contacts.end());
                 const float sign = side == 0 ? 1.0f : -1.0f;
                 for (ContactPoint& contact : collision.contacts) {
                     contact.normal *= sign;

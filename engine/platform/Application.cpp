@@ -75,8 +75,14 @@ bool Application::StartPresentation(InputSystem& input) {
         if (!window->Ok()) return false;
         window_ = window.get();
         window->events.onQuit = [this] { world_.RequestQuit(); };
-        window->events.onFocus = [this](bool focus) { world_.SetApplicationFocus(focus); };
-        window->events.onMinimise = [this](bool minimised) { world_.SetApplicationPause(minimised); };
+        window->events.onFocus = [this](bool focus) {
+            if (!options_.windowChange || options_.windowChange(WindowChange::Focus, focus)) world_.SetApplicationFocus(focus);
+        };
+        window->events.onMinimise = [this](bool minimised) {
+            if (!options_.windowChange || options_.windowChange(WindowChange::Minimise, minimised)) {
+                world_.SetApplicationPause(minimised);
+            }
+        };
         backend = std::move(window);
     }
     render_ = world_.AddSystem(std::make_unique<RenderSystem>(std::move(backend)));
@@ -101,6 +107,7 @@ bool Application::StartPresentation(InputSystem& input) {
         return PointerState{state->ButtonPressed(0), state->ButtonHeld(0), state->ButtonReleased(0),
                             state->PointerPosition()};
     });
+    if (options_.wrapInput) input.SetBackend(options_.wrapInput(input.TakeBackend()));
     AudioOptions audio;
     audio.captureFile = options_.audioCapture;
     audio.preferDevice = !options_.headless;
@@ -131,7 +138,8 @@ int Application::Run() {
         if (window_) window_->PumpEvents();
         if (shooting && render_ && frame + 1 == frames) render_->RequestCapture();
         // Real frames are clamped so a stall (a dragged window) doesn't become one huge step.
-        const float dt = realTime ? static_cast<float>(std::min(start - last, 0.25)) : options_.frameTime;
+        float dt = realTime ? static_cast<float>(std::min(start - last, 0.25)) : options_.frameTime;
+        if (options_.pickFrameTime) dt = options_.pickFrameTime(dt);
         last = start;
         world_.Tick(dt);
         ++frame;

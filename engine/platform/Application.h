@@ -13,6 +13,9 @@
 
 namespace Engine {
 
+/// What the window tells the world besides input: it gained or lost focus, it was minimised or restored.
+enum class WindowChange { Focus, Minimise };
+
 struct ApplicationOptions {
     bool headless = true;
     /// Frames to run; nothing = until the application asks to quit.
@@ -39,6 +42,16 @@ struct ApplicationOptions {
     std::filesystem::path screenshot;
     /// Write the mixed sound output to this WAV file.
     std::filesystem::path audioCapture;
+    /// Wraps the input back end in use (script, bot, window or none) once all is set up: the
+    /// recorder of runs. Empty = none.
+    std::function<std::unique_ptr<InputBackend>(std::unique_ptr<InputBackend>)> wrapInput;
+    /// Called before every frame with the frame time the loop picked; returns the one to use
+    /// (recording and replaying window runs, whose frame times vary). Empty = as picked.
+    std::function<float(float)> pickFrameTime;
+    /// Called when the window gains or loses focus, or is minimised or restored (`on`: focus
+    /// gained, minimised), before the world hears of it; false keeps it from the world (a replay
+    /// plays the recorded ones instead). Empty = all reach the world.
+    std::function<bool(WindowChange, bool on)> windowChange;
 };
 
 class Application {

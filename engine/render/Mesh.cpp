@@ -6,6 +6,16 @@
 
 namespace Engine {
 
+bool EvenNormals(const Vector3& a, const Vector3& b, const Vector3& c) {
+    // cos 10°, on normals of any length.
+    constexpr float kEven = 0.985f;
+    auto even = [](const Vector3& p, const Vector3& q) {
+        const float lengths = glm::length(p) * glm::length(q);
+        return lengths > 0.0f && glm::dot(p, q) >= kEven * lengths;
+    };
+    return even(a, b) && even(a, c) && even(b, c);
+}
+
 uint32_t Mesh::AddVertex(const MeshVertex& vertex) {
     vertices.push_back(vertex);
     return static_cast<uint32_t>(vertices.size() - 1);
@@ -54,15 +64,16 @@ const MeshSummary& Mesh::Summary() {
         if (index >= count) {
             summary_.indicesInRange = false;
             summary_.faceted = false;
+            summary_.evenNormals = false;
             return summary_;
         }
     }
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const Vector3& n = vertices[indices[i]].normal;
-        if (vertices[indices[i + 1]].normal != n || vertices[indices[i + 2]].normal != n) {
-            summary_.faceted = false;
-            break;
-        }
+    for (size_t i = 0; i + 2 < indices.size() && (summary_.faceted || summary_.evenNormals); i += 3) {
+        const Vector3& a = vertices[indices[i]].normal;
+        const Vector3& b = vertices[indices[i + 1]].normal;
+        const Vector3& c = vertices[indices[i + 2]].normal;
+        if (b != a || c != a) summary_.faceted = false;
+        if (summary_.evenNormals && !EvenNormals(a, b, c)) summary_.evenNormals = false;
     }
     return summary_;
 }

@@ -30,7 +30,13 @@ struct MeshSummary {
     /// The three corners of every triangle share one normal (flat-shaded): lighting per vertex
     /// then looks exactly like lighting per pixel.
     bool faceted = true;
+    /// The corner normals of every triangle lie within about ten degrees of each other (a flat or
+    /// gently curved surface such as a road): lit per vertex, it looks as lit per pixel.
+    bool evenNormals = true;
 };
+
+/// Whether three corner normals (of any length) lie within about ten degrees of each other.
+bool EvenNormals(const Vector3& a, const Vector3& b, const Vector3& c);
 
 class Mesh {
 public:

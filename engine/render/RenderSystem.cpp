@@ -192,28 +192,82 @@ void main() {}
 )";
 
 // The sky follows the view direction, not the screen: the horizon colour sits on the horizon
-// whatever the camera's pitch, and blends to the top colour `uGradient` (a sine) above it.
+// whatever the camera's pitch, and blends to the top colour `uGradient` (a sine) above it. The
+// colour is worked out at the corners of a grid of screen cells and blended across them: a
+// smooth gradient shows no difference, and the pixel stage only writes a colour.
+constexpr int kSkyColumns = 4, kSkyRows = 64;
 constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
-noperspective out vec4 vFar;
+uniform vec3 uEye;
+uniform vec4 uBottom;
+uniform vec4 uTop;
+uniform float uGradient;
+out vec4 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    int right = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int up = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p = vec2(float(cell % SKY_COLUMNS + right) / float(SKY_COLUMNS),
+                  float(cell / SKY_COLUMNS + up) / float(SKY_ROWS)) * 2.0 - 1.0;
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - uEye);
+    float t = clamp(direction.y / uGradient, 0.0, 1.0);
+    vColor = mix(uBottom, uTop, 1.0 - (1.0 - t) * (1.0 - t));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-noperspective in vec4 vFar;
-uniform vec3 uEye;
-uniform vec4 uBottom;
-uniform vec4 uTop;
-uniform float uGradient;
+in vec4 vColor;
 out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+// Particles: one instance per particle (centre and half size, colour), its quad spread along
+// the camera's right and up in the vertex stage; the pixel stage reads the sprite, tints it and
+// fogs it, nothing more.
+constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec4 iCentre;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+// xy: texture coordinates of the quad's lower left corner, zw: the extent to its upper right.
+uniform vec4 uUvRect;
+out vec2 vUv;
+out vec4 vColor;
+#ifdef FOG
+uniform vec4 uViewDepth;
+out float vDepth;
+#endif
 void main() {
-    vec3 direction = normalize(vFar.xyz / vFar.w - uEye);
-    float t = clamp(direction.y / uGradient, 0.0, 1.0);
-    outColor = mix(uBottom, uTop, 1.0 - (1.0 - t) * (1.0 - t));
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vec3 world = iCentre.xyz + (uRight * (corner.x * 2.0 - 1.0) + uUp * (corner.y * 2.0 - 1.0)) * iCentre.w;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+    vUv = uUvRect.xy + corner * uUvRect.zw;
+    vColor = iColor;
+#ifdef FOG
+    vDepth = dot(uViewDepth, vec4(world, 1.0));
+#endif
+}
+)";
+
+constexpr const char* kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 outColor;
+#ifdef FOG
+in float vDepth;
+uniform vec2 uFog;
+uniform vec3 uFogColor;
+#endif
+void main() {
+    vec4 base = texture(uTexture, vUv) * vColor;
+#ifdef FOG
+    base.rgb = mix(base.rgb, uFogColor, clamp(vDepth * uFog.x + uFog.y, 0.0, 1.0));
+#endif
+    outColor = base;
 }
 )";
 
@@ -254,6 +308,64 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() { outColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// Plain colour (a dimmed screen, a bar): nothing is read per pixel.
+constexpr const char* kUiPlainVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec4 vColor;
+void main() {
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vColor = aColor;
+}
+)";
+
+constexpr const char* kUiPlainFragment = R"(
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+// Glyphs: the atlas alpha is the coverage, its red the nearness to the ink (1 on it, 0 at the
+// font's outline room). The outline is the part nearer than its reach, smoothed over a pixel;
+// the fill lies over it.
+constexpr const char* kUiTextVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in float aReach;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out float vReach;
+void main() {
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vOutline = aOutline;
+    vReach = aReach;
+}
+)";
+
+constexpr const char* kUiTextFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in float vReach;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    float fill = t.a * vColor.a;
+    float d = 1.0 - t.r;
+    float ring = clamp((vReach - d) / max(fwidth(d), 0.004) + 0.5, 0.0, 1.0) * vOutline.a * step(0.0001, vReach);
+    float a = fill + ring * (1.0 - fill);
+    outColor = vec4((vColor.rgb * fill + vOutline.rgb * (ring * (1.0 - fill))) / max(a, 0.0001), a);
+}
 )";
 
 GLuint CompileStage(GLenum stage, const std::string& source, const char* label) {
@@ -351,6 +463,32 @@ struct SceneProgram {
     }
 };
 
+// One particle as the renderer uploads it.
+struct ParticleInstance {
+    Vector3 centre;
+    float half;
+    Color color;
+};
+static_assert(sizeof(ParticleInstance) == 32);
+
+// Uniform locations of a particle program (with or without fog).
+struct ParticleProgram {
+    GLuint id = 0;
+    GLint viewProjection = -1, right = -1, up = -1, uvRect = -1, texture = -1, viewDepth = -1, fog = -1, fogColor = -1;
+
+    void Build(bool fog) {
+        id = Program(kParticleVertex, kParticleFragment, fog ? "#define FOG 1\n" : "", fog ? "particles+FOG" : "particles");
+        viewProjection = glGetUniformLocation(id, "uViewProjection");
+        right = glGetUniformLocation(id, "uRight");
+        up = glGetUniformLocation(id, "uUp");
+        uvRect = glGetUniformLocation(id, "uUvRect");
+        texture = glGetUniformLocation(id, "uTexture");
+        viewDepth = glGetUniformLocation(id, "uViewDepth");
+        fog = glGetUniformLocation(id, "uFog");
+        fogColor = glGetUniformLocation(id, "uFogColor");
+    }
+};
+
 // One instance of a draw: placement, colour (alpha = opacity), emissive, texture rectangle.
 struct Instance {
     Matrix4 model;
@@ -435,12 +573,15 @@ struct RenderSystem::Gl {
     GLint skyTop = -1, skyBottom = -1, skyInverse = -1, skyEye = -1, skyGradient = -1;
     GLuint uiProgram = 0;
     GLint uiScreen = -1, uiTexture = -1;
+    GLuint uiPlainProgram = 0, uiTextProgram = 0;
+    GLint uiPlainScreen = -1, uiTextScreen = -1, uiTextTexture = -1;
     GLuint emptyVao = 0;
     GLuint uiVao = 0, uiVbo = 0;
     size_t uiCapacity = 0;
-    // Particle quads of all systems, rewritten every frame.
+    // Particles of all systems, rewritten every frame.
     GLuint particleVao = 0, particleVbo = 0;
     size_t particleCapacity = 0;
+    std::array<ParticleProgram, 2> particlePrograms;  // without fog, with fog
     // Marks the end of the previous frame's commands: before the next frame is handed on, the
     // renderer waits for it, so at most one frame is queued in the driver. Without this a software
     // rasteriser that draws slower than the game submits queues frames (and their memory) without
@@ -542,11 +683,11 @@ struct RenderSystem::Frame {
     struct ParticleBatch {
         float distance;
         ParticleSystem* system;
-        uint32_t first;  // first vertex in particleVertices
+        uint32_t first;  // first one in particleInstances
         uint32_t count;
     };
     std::vector<ParticleBatch> particleBatches;
-    std::vector<MeshVertex> particleVertices;
+    std::vector<ParticleInstance> particleInstances;
 };
 
 // Renderers marked static in one square area, merged by material into a few meshes.
@@ -556,6 +697,9 @@ struct RenderSystem::StaticCell {
         Material material;  // colour baked into the vertices: white here
         int layer = 0;
         bool castShadows = true;
+        // Flat and gently curved meshes are merged apart from the rest, so that they stay lit per
+        // vertex (see MeshSummary::evenNormals) when a rounded shape stands in the same area.
+        bool evenNormals = true;
         Vector3 low{0.0f}, high{0.0f};
     };
     std::vector<MeshRenderer*> members;
@@ -598,11 +742,16 @@ RenderSystem::~RenderSystem() {
         glDeleteProgram(gl_->depthProgram);
         glDeleteProgram(gl_->skyProgram);
         glDeleteProgram(gl_->uiProgram);
+        glDeleteProgram(gl_->uiPlainProgram);
+        glDeleteProgram(gl_->uiTextProgram);
         glDeleteVertexArrays(1, &gl_->emptyVao);
         glDeleteVertexArrays(1, &gl_->uiVao);
         glDeleteBuffers(1, &gl_->uiVbo);
         glDeleteVertexArrays(1, &gl_->particleVao);
         glDeleteBuffers(1, &gl_->particleVbo);
+        for (const ParticleProgram& program : gl_->particlePrograms) {
+            if (program.id) glDeleteProgram(program.id);
+        }
         if (gl_->shadowFbo) glDeleteFramebuffers(1, &gl_->shadowFbo);
         if (gl_->compositeProgram) glDeleteProgram(gl_->compositeProgram);
         if (gl_->particleFbo) glDeleteFramebuffers(1, &gl_->particleFbo);
@@ -763,6 +912,8 @@ size_t RenderSystem::StaticBatchCount() const {
 
 void RenderSystem::RebuildStaticCells(World& world) {
     staticDirty_ = false;
+    std::vector<MeshVertex> placed;
+    std::vector<uint32_t> remap;
     for (auto it = staticCells_.begin(); it != staticCells_.end();) {
         StaticCell& cell = *it->second;
         if (!cell.dirty) {
@@ -786,33 +937,51 @@ void RenderSystem::RebuildStaticCells(World& world) {
                 continue;
             }
             const int layer = renderer->gameObject()->Layer();
-            StaticCell::Merged* target = nullptr;
-            for (StaticCell::Merged& merged : cell.merged) {
-                if (SameMergeKey(*renderer, merged.material, merged.layer, merged.castShadows)) {
-                    target = &merged;
-                    break;
-                }
-            }
-            if (!target) {
-                StaticCell::Merged& merged = cell.merged.emplace_back();
-                merged.mesh = std::make_shared<Mesh>();
-                merged.material = renderer->material;
-                merged.material.color = Color::White();
-                merged.material.loadedTexture.reset();
-                merged.material.loadedTextureName.clear();
-                merged.layer = layer;
-                merged.castShadows = renderer->castShadows;
-                target = &merged;
-            }
             const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
-            Mesh& out = *target->mesh;
-            const auto base = static_cast<uint32_t>(out.vertices.size());
-            for (const MeshVertex& v : mesh->vertices) out.vertices.push_back(Placed(v, model, normalMatrix, renderer->material.color));
+            placed.clear();
+            for (const MeshVertex& v : mesh->vertices) placed.push_back(Placed(v, model, normalMatrix, renderer->material.color));
             // A mirrored placement turns the winding; swap two corners to keep the front face.
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
-            for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
-                const uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
-                out.indices.insert(out.indices.end(), {base + a, base + (mirrored ? c : b), base + (mirrored ? b : c)});
+            // Triangles whose corners share about one normal (road, ground, flat faces) go to a
+            // merged mesh of their own, which is lit per vertex; rounded ones to another.
+            for (const bool even : {true, false}) {
+                StaticCell::Merged* target = nullptr;
+                remap.assign(placed.size(), UINT32_MAX);
+                for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+                    const uint32_t a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+                    if (EvenNormals(placed[a].normal, placed[b].normal, placed[c].normal) != even) continue;
+                    if (!target) {
+                        for (StaticCell::Merged& merged : cell.merged) {
+                            if (merged.evenNormals == even &&
+                                SameMergeKey(*renderer, merged.material, merged.layer, merged.castShadows)) {
+                                target = &merged;
+                                break;
+                            }
+                        }
+                    }
+                    if (!target) {
+                        StaticCell::Merged& merged = cell.merged.emplace_back();
+                        merged.mesh = std::make_shared<Mesh>();
+                        merged.material = renderer->material;
+                        merged.material.color = Color::White();
+                        merged.material.loadedTexture.reset();
+                        merged.material.loadedTextureName.clear();
+                        merged.layer = layer;
+                        merged.castShadows = renderer->castShadows;
+                        merged.evenNormals = even;
+                        target = &merged;
+                    }
+                    Mesh& out = *target->mesh;
+                    auto index = [&](uint32_t source) {
+                        if (remap[source] == UINT32_MAX) {
+                            remap[source] = static_cast<uint32_t>(out.vertices.size());
+                            out.vertices.push_back(placed[source]);
+                        }
+                        return remap[source];
+                    };
+                    const uint32_t ia = index(a), ib = index(mirrored ? c : b), ic = index(mirrored ? b : c);
+                    out.indices.insert(out.indices.end(), {ia, ib, ic});
+                }
             }
             renderer->staticMerged = true;
         }
@@ -921,13 +1090,21 @@ void RenderSystem::EnsureGl() {
     gl_->depthProgram = Program(kDepthVertex, kDepthFragment, "", "depth");
     gl_->depthViewProjection = glGetUniformLocation(gl_->depthProgram, "uViewProjection");
     glGenBuffers(1, &gl_->instanceVbo);
-    gl_->skyProgram = Program(kSkyVertex, kSkyFragment, "", "sky");
+    gl_->skyProgram = Program(kSkyVertex, kSkyFragment,
+                              "#define SKY_COLUMNS " + std::to_string(kSkyColumns) + "\n#define SKY_ROWS " +
+                                  std::to_string(kSkyRows) + "\n",
+                              "sky");
     gl_->skyTop = glGetUniformLocation(gl_->skyProgram, "uTop");
     gl_->skyBottom = glGetUniformLocation(gl_->skyProgram, "uBottom");
     gl_->skyInverse = glGetUniformLocation(gl_->skyProgram, "uInverseViewProjection");
     gl_->skyEye = glGetUniformLocation(gl_->skyProgram, "uEye");
     gl_->skyGradient = glGetUniformLocation(gl_->skyProgram, "uGradient");
     gl_->uiProgram = Program(kUiVertex, kUiFragment, "", "ui");
+    gl_->uiPlainProgram = Program(kUiPlainVertex, kUiPlainFragment, "", "ui plain");
+    gl_->uiPlainScreen = glGetUniformLocation(gl_->uiPlainProgram, "uScreen");
+    gl_->uiTextProgram = Program(kUiTextVertex, kUiTextFragment, "", "ui text");
+    gl_->uiTextScreen = glGetUniformLocation(gl_->uiTextProgram, "uScreen");
+    gl_->uiTextTexture = glGetUniformLocation(gl_->uiTextProgram, "uTexture");
     gl_->compositeProgram = Program(kCompositeVertex, kCompositeFragment, "", "particle composite");
     gl_->compositeImage = glGetUniformLocation(gl_->compositeProgram, "uImage");
     gl_->compositePlacement = glGetUniformLocation(gl_->compositeProgram, "uPlacement");
@@ -945,19 +1122,20 @@ void RenderSystem::EnsureGl() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, outline)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, outlineReach)));
     glGenVertexArrays(1, &gl_->particleVao);
     glGenBuffers(1, &gl_->particleVbo);
     glBindVertexArray(gl_->particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
-    const auto meshStride = static_cast<GLsizei>(sizeof(MeshVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, meshStride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    for (GLuint location = 0; location < 2; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+    gl_->particlePrograms[0].Build(false);
+    gl_->particlePrograms[1].Build(true);
     glBindVertexArray(0);
     gl_->white = std::make_shared<Texture>(1, 1);
     gl_->white->SetPixel(0, 0, 255, 255, 255, 255);
@@ -1130,7 +1308,25 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
     auto lighting = [&](const Material& material, const MeshSummary& summary, float distance) -> uint32_t {
         if (material.unlit || material.shader == "Unlit") return 0;
         if (!batching) return kLitPixel;
-        return summary.faceted || distance >= vertexLightingDistance ? kLitVertex : kLitPixel;
+        return summary.faceted || summary.evenNormals || distance >= vertexLightingDistance ? kLitVertex : kLitPixel;
+    };
+    // Fog only where it shows: a box wholly nearer than the fog's start is drawn without it, and an
+    // opaque box wholly beyond its end is the fog colour, whatever its material.
+    const Vector4 viewDepth = -Vector4(view[0][2], view[1][2], view[2][2], view[3][2]);
+    enum class FogSpan { None, Partial, Full };
+    auto fogSpan = [&](const Vector3& low, const Vector3& high) {
+        if (!(viewBits & kFog)) return FogSpan::None;
+        if (!batching) return FogSpan::Partial;
+        const Vector3 centre = (low + high) * 0.5f, extent = (high - low) * 0.5f, along(viewDepth);
+        const float middle = glm::dot(along, centre) + viewDepth.w, reach = glm::dot(glm::abs(along), extent);
+        if (middle + reach <= camera.fogStart) return FogSpan::None;
+        if (middle - reach >= camera.fogEnd) return FogSpan::Full;
+        return FogSpan::Partial;
+    };
+    auto sceneVariant = [&](FogSpan fog, bool opaque, uint32_t light, bool textured) -> uint32_t {
+        if (fog == FogSpan::Full && opaque) return kFog;
+        const uint32_t bits = (viewBits & ~kFog) | (fog == FogSpan::None ? 0u : kFog);
+        return bits | light | (textured ? kTextured : 0u);
     };
     auto stage = [&](const Matrix4& model, const Color& color, const Color& emissive, const Vector4& uvRect) {
         f.staged.push_back({model, color, emissive, uvRect});
@@ -1179,8 +1375,8 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
         }
         const float distance = DistanceToBox(eye, low, high);
         Texture* texture = ResolveTexture(world, renderer->material);
-        const uint32_t variant =
-            viewBits | lighting(material, summary, distance) | (texture != gl_->white.get() ? kTextured : 0u);
+        const uint32_t variant = sceneVariant(fogSpan(low, high), opaque, lighting(material, summary, distance),
+                                              texture != gl_->white.get());
         if (!gl_->Variant(variant).id) {
             report(*renderer, "no shader variant for its material could be built (see the shader error above)");
             continue;
@@ -1213,8 +1409,9 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
                 }
                 const float distance = DistanceToBox(eye, merged.low, merged.high);
                 Texture* texture = ResolveTexture(world, merged.material);
-                const uint32_t variant = viewBits | lighting(merged.material, mesh->Summary(), distance) |
-                                         (texture != gl_->white.get() ? kTextured : 0u);
+                const uint32_t variant = sceneVariant(fogSpan(merged.low, merged.high), true,
+                                                      lighting(merged.material, mesh->Summary(), distance),
+                                                      texture != gl_->white.get());
                 if (!gl_->Variant(variant).id) continue;
                 GpuResources::Sync(*mesh);
                 GpuResources::Sync(*texture);
@@ -1447,10 +1644,10 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
         glUniform4f(gl_->skyTop, camera.skyTopColor.r, camera.skyTopColor.g, camera.skyTopColor.b, 1);
         glBindVertexArray(gl_->emptyVao);
         boundVao = gl_->emptyVao;
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
         stats_.drawCalls += 1;
         stats_.stateChanges += 2;
-        stats_.triangles += 1;
+        stats_.triangles += kSkyColumns * kSkyRows * 2;
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
     }
@@ -1521,7 +1718,7 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
     const Vector3 right = camera.transform().Right(), up = camera.transform().Up();
     const Frustum frustum(viewProjection);
     f.particleBatches.clear();
-    f.particleVertices.clear();
+    f.particleInstances.clear();
     // Part of the viewport the particles can touch, in normalised device coordinates.
     Vector2 screenLow(1.0f), screenHigh(-1.0f);
     auto cover = [&](const Vector3& low, const Vector3& high) {
@@ -1567,64 +1764,50 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
     std::sort(f.particleBatches.begin(), f.particleBatches.end(),
               [](const Frame::ParticleBatch& a, const Frame::ParticleBatch& b) { return a.distance > b.distance; });
 
-    // All systems' quads go into one buffer upload; each system is then one draw of its range.
-    const Vector3 normal = -camera.transform().Forward();
+    // All systems' particles go into one buffer upload; each system is then one draw of its range.
     for (Frame::ParticleBatch& batch : f.particleBatches) {
         ParticleSystem& system = *batch.system;
-        const Sprite& image = *system.GetSprite();
         const bool local = !system.simulateInWorldSpace;
         const Matrix4 toWorld = local ? system.transform().LocalToWorldMatrix() : Matrix4(1.0f);
-        // Sprite rectangles count v from the top row: the quad's lower corners take uvMax.y.
-        const Vector2 uv00(image.uvMin.x, image.uvMax.y), uv10(image.uvMax.x, image.uvMax.y);
-        const Vector2 uv11(image.uvMax.x, image.uvMin.y), uv01(image.uvMin.x, image.uvMin.y);
-        batch.first = static_cast<uint32_t>(f.particleVertices.size());
+        batch.first = static_cast<uint32_t>(f.particleInstances.size());
         const Particle* particles = system.Particles();
         for (int i = 0; i < system.ParticleCount(); ++i) {
             const Particle& p = particles[i];
             const Vector3 centre = local ? Vector3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
-            const float half = system.SizeAt(p) * 0.5f;
-            const Vector3 r = right * half, u = up * half;
-            MeshVertex v;
-            v.normal = normal;
-            v.color = system.ColorAt(p);
-            auto corner = [&](const Vector3& position, const Vector2& uv) {
-                v.position = position;
-                v.uv = uv;
-                f.particleVertices.push_back(v);
-            };
-            corner(centre - r - u, uv00);
-            corner(centre + r - u, uv10);
-            corner(centre + r + u, uv11);
-            corner(centre - r - u, uv00);
-            corner(centre + r + u, uv11);
-            corner(centre - r + u, uv01);
+            f.particleInstances.push_back({centre, system.SizeAt(p) * 0.5f, system.ColorAt(p)});
         }
-        batch.count = static_cast<uint32_t>(f.particleVertices.size()) - batch.first;
+        batch.count = static_cast<uint32_t>(f.particleInstances.size()) - batch.first;
     }
 
-    // Unlit and textured: the cheapest scene program. Placement and colours are per vertex, so
-    // the instance attributes take constant values (identity, white, no emission, whole image).
-    SceneProgram& program = gl_->Use(camera.FogEnabled() ? kTextured | kFog : kTextured, stats_);
+    const bool fog = camera.FogEnabled();
+    ParticleProgram& program = gl_->particlePrograms[fog ? 1 : 0];
     if (!program.id) return;
-    glUniform2f(program.tiling, 1, 1);
-    program.lastTiling = Vector2(1.0f);
+    glUseProgram(program.id);
+    gl_->currentProgram = program.id;
+    ++stats_.stateChanges;
+    const Gl::View& view = gl_->view;
+    glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3f(program.right, right.x, right.y, right.z);
+    glUniform3f(program.up, up.x, up.y, up.z);
+    glUniform1i(program.texture, 0);
+    if (fog) {
+        glUniform4f(program.viewDepth, view.viewDepth.x, view.viewDepth.y, view.viewDepth.z, view.viewDepth.w);
+        glUniform2f(program.fog, view.fog.x, view.fog.y);
+        glUniform3f(program.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
+    }
     glBindVertexArray(gl_->particleVao);
-    glVertexAttrib4f(4, 1, 0, 0, 0);
-    glVertexAttrib4f(5, 0, 1, 0, 0);
-    glVertexAttrib4f(6, 0, 0, 1, 0);
-    glVertexAttrib4f(7, 0, 0, 0, 1);
-    glVertexAttrib4f(8, 1, 1, 1, 1);
-    glVertexAttrib4f(9, 0, 0, 0, 0);
-    glVertexAttrib4f(10, 0, 0, 1, 1);
     // Quads face the camera whatever their winding.
     glDisable(GL_CULL_FACE);
     glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
-    const size_t bytes = f.particleVertices.size() * sizeof(MeshVertex);
+    const size_t bytes = f.particleInstances.size() * sizeof(ParticleInstance);
     if (bytes > gl_->particleCapacity) {
         gl_->particleCapacity = bytes * 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphaned, so this frame's upload never waits for last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.particleVertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.particleInstances.data());
 
     // Reduced size: the scene's depth is copied down so particles still hide behind things, the
     // particles are blended into a cleared image (alpha keeps how much of the scene shows
@@ -1705,9 +1888,16 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
             }
             ++stats_.stateChanges;
         }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
+        // Sprite rectangles count v from the top row: the quad's lower corners take uvMax.y.
+        const Sprite& image = *batch.system->GetSprite();
+        glUniform4f(program.uvRect, image.uvMin.x, image.uvMax.y, image.uvMax.x - image.uvMin.x, image.uvMin.y - image.uvMax.y);
+        const size_t first = batch.first * sizeof(ParticleInstance);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(first));
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              reinterpret_cast<void*>(first + offsetof(ParticleInstance, color)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
         ++stats_.drawCalls;
-        stats_.triangles += batch.count / 3;
+        stats_.triangles += batch.count * 2;
     }
     if (reduced) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -1739,15 +1929,25 @@ void RenderSystem::DrawUi(World& world, const ViewportRect& viewport) {
     uiList_.Clear();
     ui->BuildDrawList(uiList_, viewport.width, viewport.height);
     if (uiList_.vertices.empty()) return;
-
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const float screenW = static_cast<float>(viewport.width), screenH = static_cast<float>(viewport.height);
+    if (gl_->uiPlainProgram) {
+        glUseProgram(gl_->uiPlainProgram);
+        glUniform2f(gl_->uiPlainScreen, screenW, screenH);
+    }
+    if (gl_->uiTextProgram) {
+        glUseProgram(gl_->uiTextProgram);
+        glUniform2f(gl_->uiTextScreen, screenW, screenH);
+        glUniform1i(gl_->uiTextTexture, 0);
+    }
     glUseProgram(gl_->uiProgram);
-    glUniform2f(gl_->uiScreen, static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+    glUniform2f(gl_->uiScreen, screenW, screenH);
     glUniform1i(gl_->uiTexture, 0);
+    GLuint program = gl_->uiProgram, boundTexture = 0;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(gl_->uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, gl_->uiVbo);
@@ -1758,14 +1958,29 @@ void RenderSystem::DrawUi(World& world, const ViewportRect& viewport) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uiList_.vertices.data());
     for (const UiDrawCall& call : uiList_.calls) {
-        Texture* texture = call.texture ? call.texture : gl_->white.get();
-        GpuResources::Sync(*texture);
-        glBindTexture(GL_TEXTURE_2D, texture->gpuTexture);
+        // A program that did not build falls back to the textured one (plain colour over white).
+        GLuint wanted = gl_->uiProgram;
+        if (call.shade == UiShade::Plain && gl_->uiPlainProgram) wanted = gl_->uiPlainProgram;
+        if (call.shade == UiShade::Text && call.texture && gl_->uiTextProgram) wanted = gl_->uiTextProgram;
+        if (wanted != program) {
+            glUseProgram(wanted);
+            program = wanted;
+            ++stats_.stateChanges;
+        }
+        if (program != gl_->uiPlainProgram) {
+            Texture* texture = call.texture ? call.texture : gl_->white.get();
+            GpuResources::Sync(*texture);
+            if (texture->gpuTexture != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, texture->gpuTexture);
+                boundTexture = texture->gpuTexture;
+                ++stats_.stateChanges;
+            }
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(call.first), static_cast<GLsizei>(call.count));
         ++stats_.drawCalls;
-        ++stats_.stateChanges;
         stats_.triangles += call.count / 3;
     }
+    gl_->currentProgram = program;
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

@@ -106,6 +106,7 @@ SpriteRegistry::SpriteRegistry() {
         const float w = static_cast<float>(atlas->Width());
         sprite.uvMin = {(static_cast<float>(i * kCell) + 0.5f) / w, 0.5f / kCell};
         sprite.uvMax = {(static_cast<float>((i + 1) * kCell) - 0.5f) / w, 1.0f - 0.5f / kCell};
+        sprite.solid = i == 0;
         sprites_[names[i]] = sprite;
     }
 }
@@ -123,11 +124,11 @@ bool SpriteRegistry::RegisterFile(const std::string& name, const std::string& pa
 }
 
 const Sprite* SpriteRegistry::Find(std::string_view name) const {
-    std::string key(name);
-    auto it = sprites_.find(key);
+    auto it = sprites_.find(name);
     if (it != sprites_.end()) return &it->second;
     World* world = World::Current();
-    if (key.empty() || !world || missing_.count(key)) return nullptr;
+    if (name.empty() || !world || missing_.find(name) != missing_.end()) return nullptr;
+    std::string key(name);
     const std::filesystem::path file = world->AssetsRoot() / "sprites" / (key + ".png");
     std::error_code error;
     if (std::filesystem::is_regular_file(file, error)) {

@@ -20,6 +20,9 @@ struct Sprite {
     Vector2 uvMax{1.0f};
     /// Width / height of the image.
     float aspect = 1.0f;
+    /// Every pixel of the rectangle is opaque white: drawn as its tint alone, without reading
+    /// the texture (cheaper for large panels and dimmed screens).
+    bool solid = false;
 };
 
 class SpriteRegistry {
@@ -38,9 +41,14 @@ public:
 
 private:
     SpriteRegistry();
-    mutable std::unordered_map<std::string, Sprite> sprites_;
+    // Looked up by name without building a string (Find runs every frame for faces and icons).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    mutable std::unordered_map<std::string, Sprite, NameHash, std::equal_to<>> sprites_;
     // Names already looked for on disk without a file.
-    mutable std::unordered_set<std::string> missing_;
+    mutable std::unordered_set<std::string, NameHash, std::equal_to<>> missing_;
 };
 
 }  // namespace Engine

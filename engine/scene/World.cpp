@@ -19,6 +19,19 @@ void CollectPreOrder(GameObject& root, std::vector<GameObject*>& out) {
 }
 }  // namespace
 
+World::ScratchLists& World::TakeScratch() {
+    if (scratchDepth_ == scratch_.size()) scratch_.push_back(std::make_unique<ScratchLists>());
+    ScratchLists& taken = *scratch_[scratchDepth_++];
+    taken.subtree.clear();
+    taken.activated.clear();
+    taken.deactivated.clear();
+    return taken;
+}
+
+World::ScratchLease::ScratchLease(World& world) : lists(world.TakeScratch()), world_(world) {}
+
+World::ScratchLease::~ScratchLease() { --world_.scratchDepth_; }
+
 World::World()
     : scenes_(std::make_unique<SceneManager>(*this)),
       templates_(std::make_unique<TemplateLibrary>(*this)),
@@ -107,11 +120,14 @@ void World::RefreshActivation(GameObject& root) {
     const Transform* parent = root.transform_.parent_;
     const bool parentActive = parent ? parent->gameObject()->activeInHierarchy_
                                      : (root.scene_ && root.scene_->live_);
-    std::vector<GameObject*> subtree;
+    // An OnEnable or OnDisable below may change activation again: the lists come from the
+    // world's scratch stack, so enabling and disabling pooled objects allocates nothing.
+    ScratchLease lease(*this);
+    std::vector<GameObject*>& subtree = lease.lists.subtree;
+    std::vector<GameObject*>& activated = lease.lists.activated;
+    std::vector<GameObject*>& deactivated = lease.lists.deactivated;
     CollectPreOrder(root, subtree);
 
-    std::vector<GameObject*> activated;
-    std::vector<GameObject*> deactivated;
     for (GameObject* object : subtree) {
         const Transform* p = object->transform_.parent_;
         const bool above = object == &root ? parentActive : p->gameObject()->activeInHierarchy_;
@@ -182,8 +198,13 @@ void World::DeactivateComponent(Component& component) {
 
 void World::RunPendingStarts() {
     // Starts may enable more components; keep going until none is waiting.
+    // The batch storage is kept between calls (a Start that runs this again gets its own).
+    std::vector<Ref<Component>> nested;
+    std::vector<Ref<Component>>& batch = runningStarts_ ? nested : startBatch_;
+    const bool outer = !runningStarts_;
+    runningStarts_ = true;
     while (!pendingStarts_.empty()) {
-        std::vector<Ref<Component>> batch;
+        batch.clear();
         batch.swap(pendingStarts_);
         for (const Ref<Component>& ref : batch) {
             Component* component = ref.Get();
@@ -198,6 +219,8 @@ void World::RunPendingStarts() {
             if (component->callbackMask_ & Component::kLateUpdate) lateUpdates_.Add(component);
         }
     }
+    batch.clear();
+    if (outer) runningStarts_ = false;
 }
 
 // --- Destruction ---------------------------------------------------------------------------------
@@ -206,7 +229,8 @@ void World::Destroy(Object* target) {
     if (!target || target->destroyRequested_) return;
     if (auto* object = dynamic_cast<GameObject*>(target)) {
         // Mark the whole subtree now, so nothing in it runs another per-frame hook this frame.
-        std::vector<GameObject*> subtree;
+        ScratchLease lease(*this);
+        std::vector<GameObject*>& subtree = lease.lists.subtree;
         CollectPreOrder(*object, subtree);
         for (GameObject* o : subtree) {
             o->destroyRequested_ = true;
@@ -228,7 +252,8 @@ void World::Destroy(Object* target, float seconds) {
 
 void World::ProcessDelayedDestroys() {
     if (delayedDestroys_.empty()) return;
-    std::vector<DelayedDestroy> due;
+    std::vector<DelayedDestroy>& due = dueDestroys_;
+    due.clear();
     std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) {
         if (!d.target) return true;
         if (d.time > time_.time) return false;
@@ -236,11 +261,17 @@ void World::ProcessDelayedDestroys() {
         return true;
     });
     for (const DelayedDestroy& d : due) Destroy(d.target.Get());
+    due.clear();
 }
 
 void World::ProcessDestroyQueue() {
+    // The batch storage is kept between calls (a teardown that runs this again gets its own).
+    std::vector<Ref<Object>> nested;
+    std::vector<Ref<Object>>& batch = destroying_ ? nested : destroyBatch_;
+    const bool outer = !destroying_;
+    destroying_ = true;
     while (!destroyQueue_.empty()) {
-        std::vector<Ref<Object>> batch;
+        batch.clear();
         batch.swap(destroyQueue_);
         for (const Ref<Object>& ref : batch) {
             Object* target = ref.Get();
@@ -249,10 +280,13 @@ void World::ProcessDestroyQueue() {
             else if (auto* component = dynamic_cast<Component*>(target)) DestroyComponentNow(*component);
         }
     }
+    batch.clear();
+    if (outer) destroying_ = false;
 }
 
 void World::DestroyObjectNow(GameObject& root) {
-    std::vector<GameObject*> subtree;
+    ScratchLease lease(*this);
+    std::vector<GameObject*>& subtree = lease.lists.subtree;
     CollectPreOrder(root, subtree);
     for (GameObject* object : subtree) {
         object->destroyRequested_ = true;
@@ -387,8 +421,11 @@ void World::ForEachObject(const std::function<void(GameObject&)>& visit, bool in
         visit(object);
         for (Transform* child : object.transform_.children_) self(self, *child->gameObject());
     };
+    // The roots are copied (a visit may add or remove some) into kept storage.
+    ScratchLease lease(const_cast<World&>(*this));
+    std::vector<GameObject*>& roots = lease.lists.activated;
     for (Scene* scene : LiveScenes()) {
-        const std::vector<GameObject*> roots = scene->roots_;
+        roots.assign(scene->roots_.begin(), scene->roots_.end());
         for (GameObject* root : roots) walk(walk, *root);
     }
 }

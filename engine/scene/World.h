@@ -177,8 +177,34 @@ private:
     UpdateList fixedUpdates_{&Component::fixedUpdateSlot_};
     UpdateList lateUpdates_{&Component::lateUpdateSlot_};
     std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Component>> startBatch_;  // storage of the starts being run
+    bool runningStarts_ = false;
+    // Object lists of activation and destruction walks, kept from call to call. The walks call
+    // into components that may start another walk, so each nesting depth has its own lists.
+    struct ScratchLists {
+        std::vector<GameObject*> subtree;
+        std::vector<GameObject*> activated;
+        std::vector<GameObject*> deactivated;
+    };
+    class ScratchLease {
+    public:
+        explicit ScratchLease(World& world);
+        ~ScratchLease();
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        ScratchLists& lists;
+
+    private:
+        World& world_;
+    };
+    ScratchLists& TakeScratch();
+    std::vector<std::unique_ptr<ScratchLists>> scratch_;
+    size_t scratchDepth_ = 0;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<DelayedDestroy> dueDestroys_;  // storage of ProcessDelayedDestroys
+    std::vector<Ref<Object>> destroyBatch_;    // storage of the destroys being run
+    bool destroying_ = false;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     bool quitRequested_ = false;
     bool shutDown_ = false;

@@ -82,6 +82,8 @@ public:
     void DeleteAll();
     /// Number of keys held.
     size_t Count() const { return values_.size(); }
+    /// Every key and its value, in key order.
+    const std::map<std::string, Value, std::less<>>& Entries() const { return values_; }
 
     /// Commits every change since the last flush in one transaction and waits until it is durable.
     /// True when nothing was pending or the commit succeeded (always for an in-memory store);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
+#include <new>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -9,6 +11,68 @@
 #include "engine/time/TimeState.h"
 
 namespace Engine {
+
+namespace {
+
+// Freed coroutine frames by size class (multiples of 64 bytes up to 4 KiB), each class a list
+// threaded through the blocks themselves. Larger frames go straight to the heap.
+class FrameCache {
+public:
+    static constexpr std::size_t kGranule = 64;
+    static constexpr std::size_t kClasses = 64;
+    static constexpr int kKeptPerClass = 512;
+
+    void* Take(std::size_t size) {
+        const std::size_t index = ClassOf(size);
+        if (index >= kClasses) return ::operator new(size);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (Block* block = free_[index]) {
+                free_[index] = block->next;
+                --kept_[index];
+                return block;
+            }
+        }
+        return ::operator new((index + 1) * kGranule);
+    }
+
+    void Give(void* frame, std::size_t size) {
+        const std::size_t index = ClassOf(size);
+        if (index < kClasses) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (kept_[index] < kKeptPerClass) {
+                auto* block = static_cast<Block*>(frame);
+                block->next = free_[index];
+                free_[index] = block;
+                ++kept_[index];
+                return;
+            }
+        }
+        ::operator delete(frame);
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
+
+    std::mutex mutex_;
+    Block* free_[kClasses] = {};
+    int kept_[kClasses] = {};
+};
+
+FrameCache& Frames() {
+    // Never destroyed: frames of sequences still alive at exit may come back after static teardown.
+    static FrameCache* cache = new FrameCache();
+    return *cache;
+}
+
+}  // namespace
+
+void* Coroutine::promise_type::operator new(std::size_t size) { return Frames().Take(size); }
+
+void Coroutine::promise_type::operator delete(void* frame, std::size_t size) noexcept { Frames().Give(frame, size); }
 
 CoroutineScheduler::~CoroutineScheduler() {
     for (auto& entry : entries_) {
@@ -22,7 +86,14 @@ CoroutineHandle CoroutineScheduler::Start(Component& owner, Coroutine coroutine)
 }
 
 uint64_t CoroutineScheduler::StartEntry(Component& owner, Coroutine::Handle handle, uint64_t parentId) {
-    auto entry = std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry;
+    if (!spare_.empty()) {
+        entry = std::move(spare_.back());
+        spare_.pop_back();
+        *entry = Entry{};
+    } else {
+        entry = std::make_unique<Entry>();
+    }
     entry->id = nextId_++;
     entry->handle = handle;
     entry->owner = &owner;
@@ -176,7 +247,13 @@ void CoroutineScheduler::RunEndOfFramePhase() {
 void CoroutineScheduler::Compact() {
     if (!needsCompaction_ || running_) return;
     needsCompaction_ = false;
-    std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->finished; });
+    // Finished entries are kept for the next starts.
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i]->finished) spare_.push_back(std::move(entries_[i]));
+        else entries_[kept++] = std::move(entries_[i]);
+    }
+    entries_.resize(kept);
 }
 
 }  // namespace Engine

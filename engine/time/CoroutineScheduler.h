@@ -52,6 +52,7 @@ private:
 
     const TimeState& time_;
     std::vector<std::unique_ptr<Entry>> entries_;  // in start order; ids ascending
+    std::vector<std::unique_ptr<Entry>> spare_;    // finished entries, reused by the next starts
     uint64_t nextId_ = 1;
     Entry* running_ = nullptr;
     bool needsCompaction_ = false;

@@ -1,6 +1,11 @@
 #pragma once
 // A font rendered once into a glyph atlas (one texture), with the metrics needed to lay text
 // out. The default font is DejaVu Sans; the atlas is built on first use and never per frame.
+//
+// Each glyph is kept as its inked rectangle only (so text quads cover little more than the ink),
+// with free room around it. The atlas alpha is the coverage; red is the nearness to the ink
+// (1 on it, falling to 0 at OutlineRoom() texels away), from which an outline of any width up to
+// that room is drawn in one pass.
 
 #include <cstdint>
 #include <memory>
@@ -15,9 +20,12 @@ namespace Engine {
 struct Glyph {
     /// Pen advance in atlas pixels.
     float advance = 0.0f;
-    /// Cell size in atlas pixels; the cell's top edge is at the font's ascent above the baseline.
+    /// Size of the inked rectangle in atlas pixels (0 for blanks).
     float width = 0.0f;
     float height = 0.0f;
+    /// Where that rectangle sits: right of the pen, and below the font's ascent line.
+    float left = 0.0f;
+    float top = 0.0f;
     /// Texture coordinates of the cell (v = 0 at the top row).
     Vector2 uvMin{0.0f};
     Vector2 uvMax{0.0f};
@@ -45,10 +53,13 @@ public:
     float Descent() const { return descent_; }
     float LineSkip() const { return lineSkip_; }
     Texture* Atlas() const { return atlas_.get(); }
+    /// Free texels around every glyph: the widest outline the atlas can draw, in atlas pixels.
+    float OutlineRoom() const { return static_cast<float>(room_); }
 
 private:
     int pixelSize_;
     int atlasSize_;
+    int room_;
     float ascent_ = 0.0f;
     float descent_ = 0.0f;
     float lineSkip_ = 0.0f;

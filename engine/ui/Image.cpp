@@ -61,6 +61,12 @@ void Image::Populate(UiDrawList& list, const UiRect& localRect, const UiMapping&
     Color tint = color;
     tint.a *= alpha;
     Texture* texture = image ? image->texture.get() : nullptr;
+    // A solid white sprite is plain colour, unless it can join the call drawn just before it
+    // (its own atlas): one draw beats a cheaper pixel there.
+    if (image && image->solid &&
+        (list.calls.empty() || list.calls.back().texture != texture || list.calls.back().shade != UiShade::Image)) {
+        texture = nullptr;
+    }
     // Sprite v runs from the top row down; screen y runs up.
     const Vector2 uvBottomLeft = image ? Vector2(image->uvMin.x, image->uvMax.y) : Vector2(0, 0);
     const Vector2 uvTopRight = image ? Vector2(image->uvMax.x, image->uvMin.y) : Vector2(1, 1);

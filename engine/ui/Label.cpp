@@ -1,5 +1,6 @@
 #include "engine/ui/Label.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "engine/scene/ComponentRegistry.h"
@@ -65,6 +66,12 @@ Font* Label::ResolveFont() {
 void Label::SetText(std::string text) {
     if (text == text_ && !elements_.empty()) return;
     text_ = std::move(text);
+    dirty_ = true;
+}
+
+void Label::ShowFormatted() {
+    if (formatted_ == text_ && !elements_.empty()) return;
+    text_.assign(formatted_);
     dirty_ = true;
 }
 
@@ -207,9 +214,9 @@ bool Label::Build(float size, float width, float height) {
             } else if (e.codepoint != ' ') {
                 const Glyph& g = font->Get(e.codepoint);
                 if (g.width > 0.0f) {
-                    const float glyphTop = baseline + ascent;
-                    quads_.push_back({{x, glyphTop - g.height * scale},
-                                      {x + g.width * scale, glyphTop},
+                    const float left = x + g.left * scale, top = baseline + ascent - g.top * scale;
+                    quads_.push_back({{left, top - g.height * scale},
+                                      {left + g.width * scale, top},
                                       {g.uvMin.x, g.uvMax.y},
                                       {g.uvMax.x, g.uvMin.y},
                                       e.color,
@@ -225,21 +232,25 @@ bool Label::Build(float size, float width, float height) {
 void Label::Populate(UiDrawList& list, const UiRect& rect, const UiMapping& mapping, float alpha) {
     ResolveFont();
     Layout(rect.width, rect.height);
-    const Texture* glyphs = resolvedFont_ ? resolvedFont_->Atlas() : nullptr;
-    if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
-        // Copies of the characters pushed out in eight directions, under the text.
-        static const Vector2 kDirections[8] = {{1, 0},  {0.7071f, 0.7071f},  {0, 1},  {-0.7071f, 0.7071f},
-                                               {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
+    Texture* glyphs = resolvedFont_ ? resolvedFont_->Atlas() : nullptr;
+    const Vector2 origin(rect.x, rect.y);
+    if (glyphs && outlineWidth > 0.0f && outlineColor.a > 0.0f && usedSize_ > 0.0f) {
+        // Under the text: every glyph grown by the outline width and drawn as its outline only,
+        // all before the first fill, so no outline covers a neighbouring letter.
         Color shade = outlineColor;
         shade.a *= alpha * color.a;
-        for (const Vector2& direction : kDirections) {
-            const Vector2 shift = direction * outlineWidth;
-            for (const Quad& q : quads_) {
-                if (q.texture != glyphs) continue;
-                const Vector2 a = mapping.Apply(Vector2(rect.x, rect.y) + q.p0 + shift);
-                const Vector2 b = mapping.Apply(Vector2(rect.x, rect.y) + q.p1 + shift);
-                list.AddQuad(q.texture, a.x, a.y, b.x, b.y, q.uv0, q.uv1, shade);
-            }
+        const float scale = usedSize_ / resolvedFont_->PixelSize();
+        const float room = resolvedFont_->OutlineRoom();
+        const float grow = std::min(outlineWidth, room * scale);
+        const Vector2 uvGrow(grow / scale / static_cast<float>(glyphs->Width()), grow / scale / static_cast<float>(glyphs->Height()));
+        const float reach = std::min(1.0f, outlineWidth / scale / room);
+        for (const Quad& q : quads_) {
+            if (q.texture != glyphs) continue;
+            const Vector2 a = mapping.Apply(origin + q.p0 - Vector2(grow));
+            const Vector2 b = mapping.Apply(origin + q.p1 + Vector2(grow));
+            // uv0 is the bottom-left corner: v grows downwards in the atlas.
+            list.AddGlyph(glyphs, a.x, a.y, b.x, b.y, {q.uv0.x - uvGrow.x, q.uv0.y + uvGrow.y},
+                          {q.uv1.x + uvGrow.x, q.uv1.y - uvGrow.y}, Color::Clear(), shade, reach);
         }
     }
     for (const Quad& q : quads_) {
@@ -247,9 +258,13 @@ void Label::Populate(UiDrawList& list, const UiRect& rect, const UiMapping& mapp
         // Sprites keep their own colours unless a colour tag tints them.
         if (!q.color && q.texture != glyphs) tint = Color(1, 1, 1, color.a);
         tint.a *= alpha * (q.color ? color.a : 1.0f);
-        const Vector2 a = mapping.Apply(Vector2(rect.x, rect.y) + q.p0);
-        const Vector2 b = mapping.Apply(Vector2(rect.x, rect.y) + q.p1);
-        list.AddQuad(q.texture, a.x, a.y, b.x, b.y, q.uv0, q.uv1, tint);
+        const Vector2 a = mapping.Apply(origin + q.p0);
+        const Vector2 b = mapping.Apply(origin + q.p1);
+        if (q.texture == glyphs) {
+            list.AddGlyph(q.texture, a.x, a.y, b.x, b.y, q.uv0, q.uv1, tint, Color::Clear(), 0.0f);
+        } else {
+            list.AddQuad(q.texture, a.x, a.y, b.x, b.y, q.uv0, q.uv1, tint);
+        }
     }
 }
 

@@ -43,7 +43,9 @@ public:
     /// TrueType/OpenType file of the text (absolute, or under /usr/share/fonts); empty = the
     /// default font. A file that can't be read draws with the default font after one error line.
     std::string font;
-    /// Outline around the characters, in canvas units (0 = none), and its colour.
+    /// Outline around the characters, in canvas units (0 = none), and its colour. At most a sixth
+    /// of the font size (the room the glyph atlas keeps around each glyph); wider ones are drawn
+    /// a sixth wide.
     float outlineWidth = 0.0f;
     Color outlineColor{0.08f, 0.06f, 0.14f, 1.0f};
 
@@ -55,9 +57,11 @@ public:
     const std::string& Text() const { return text_; }
     void SetText(std::string text);
     /// Fills the placeholders of `format` ("{0:1}" = argument 0 with one decimal) and shows it.
+    /// A label updated every frame allocates nothing once its text has been this long.
     template <class... Args>
     void SetText(std::string_view format, Args... args) {
-        SetText(RichText::Format(format, {static_cast<double>(args)...}));
+        RichText::FormatInto(formatted_, format, {static_cast<double>(args)...});
+        ShowFormatted();
     }
 
     /// Parsed content of the current text.
@@ -70,6 +74,8 @@ public:
     int LineCount() const { return lineCount_; }
 
 private:
+    /// Shows formatted_ as the text (its storage reused).
+    void ShowFormatted();
     struct Quad {
         // Bottom-left and top-right corners relative to the rectangle's bottom-left, canvas units.
         Vector2 p0, p1;
@@ -84,6 +90,7 @@ private:
     Font* ResolveFont();
 
     std::string text_;
+    std::string formatted_;  // storage of the formatted SetText
     std::vector<RichTextElement> elements_;
     std::vector<Quad> quads_;
     std::vector<float> lineWidths_;

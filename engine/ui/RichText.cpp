@@ -178,9 +178,16 @@ std::string Plain(const std::vector<RichTextElement>& elements) {
 }
 
 std::string Format(std::string_view format, std::initializer_list<double> args) {
-    const std::vector<double> values(args);
     std::string out;
     out.reserve(format.size() + 8);
+    FormatInto(out, format, args);
+    return out;
+}
+
+void FormatInto(std::string& out, std::string_view format, std::initializer_list<double> args) {
+    const double* values = args.begin();
+    const size_t count = args.size();
+    out.clear();
     size_t i = 0;
     while (i < format.size()) {
         const char c = format[i];
@@ -219,7 +226,7 @@ std::string Format(std::string_view format, std::initializer_list<double> args) 
                         okFormat = okFormat && decimals <= 15;
                     }
                 }
-                if (okIndex && okFormat && index < values.size()) {
+                if (okIndex && okFormat && index < count) {
                     char buffer[64];
                     if (decimals >= 0) {
                         std::snprintf(buffer, sizeof buffer, "%.*f", decimals, values[index]);
@@ -238,7 +245,6 @@ std::string Format(std::string_view format, std::initializer_list<double> args) 
         out += c;
         ++i;
     }
-    return out;
 }
 
 }  // namespace Engine::RichText

@@ -40,6 +40,8 @@ std::optional<Color> ParseColor(std::string_view text);
 /// Replaces {i} with argument i and {i:N} with argument i to N decimals ("F1" and "0.0" forms
 /// are read too); "{{" and "}}" give braces. A placeholder without an argument is kept as is.
 std::string Format(std::string_view format, std::initializer_list<double> args);
+/// The same into `out` (replacing what it held), reusing its storage.
+void FormatInto(std::string& out, std::string_view format, std::initializer_list<double> args);
 
 }  // namespace RichText
 }  // namespace Engine

@@ -120,3 +120,35 @@ TEST(MeshFactoryTest, RoadStripFollowsItsCentreLineWithDashedLaneMarkings) {
 }
 
 }  // namespace
+
+TEST(MeshSummaryTest, EvenNormalsTellSurfacesThatLightPerVertexLikePerPixel) {
+    struct Case {
+        const char* name;
+        float degrees;  // between the corner normals of one triangle
+        bool even;
+    };
+    const Case cases[] = {{"flat", 0.0f, true}, {"gently curved", 6.0f, true}, {"rounded", 20.0f, false}};
+    for (const Case& c : cases) {
+        Mesh mesh;
+        const float half = c.degrees * 0.5f * Mathf::Deg2Rad;
+        MeshVertex a, b, d;
+        a.position = {0, 0, 0};
+        b.position = {1, 0, 0};
+        d.position = {0, 0, 1};
+        a.normal = {-std::sin(half), std::cos(half), 0};
+        b.normal = {std::sin(half), std::cos(half), 0};
+        d.normal = Vector3(0, 2, 0);  // any length
+        mesh.AddVertex(a);
+        mesh.AddVertex(b);
+        mesh.AddVertex(d);
+        mesh.indices = {0, 1, 2};
+        EXPECT_EQ(mesh.Summary().evenNormals, c.even) << c.name;
+        EXPECT_FALSE(mesh.Summary().faceted) << c.name << ": corner normals differ in length";
+    }
+    EXPECT_TRUE(MeshFactory::Box()->Summary().evenNormals) << "flat faces";
+    EXPECT_FALSE(MeshFactory::Sphere()->Summary().evenNormals);
+    Mesh broken = *MeshFactory::Box();
+    broken.indices.push_back(9999);
+    broken.MarkChanged();
+    EXPECT_FALSE(broken.Summary().evenNormals) << "indices past the vertices";
+}

@@ -163,6 +163,19 @@ TEST_F(RenderFrameTest, FogFadesSurfacesToTheFogColourBetweenStartAndEnd) {
         const Color expected{c.fog, c.fog, 1.0f - c.fog, 1};
         EXPECT_TRUE(Near(seen, expected, 0.03f)) << c.name << ": " << seen.r << " " << seen.g << " " << seen.b;
     }
+    // Wholly past the end, a lit and glowing surface is the fog colour too; wholly before the
+    // start, it is lit as without fog.
+    box->material.unlit = false;
+    box->material.emissive = {0.0f, 0.5f, 0.0f, 1};
+    camera->fogStart = 0.0f;
+    camera->fogEnd = 0.0f;
+    box->transform().SetPosition({0, 0, 5.5f});
+    const Color unfogged = Frame().Pixel(45, 80);
+    camera->fogStart = 10.0f;
+    camera->fogEnd = 30.0f;
+    EXPECT_TRUE(Near(Frame().Pixel(45, 80), unfogged, 0.01f));
+    box->transform().SetPosition({0, 0, 40.5f});
+    EXPECT_TRUE(Near(Frame().Pixel(45, 80), camera->fogColor, 0.01f));
 }
 
 TEST_F(RenderFrameTest, SkyGradientIsTheHorizonColourAtTheHorizonAndTheTopColourHighAbove) {

@@ -77,6 +77,24 @@ TEST_F(PoliceTest, LaunchedEighteenMetresBehindInItsLaneItMovesOneLaneUpAndFollo
     EXPECT_FLOAT_EQ(police->speedMove, player->speedMove * 1.03f);
 }
 
+// A speed tween changes the player's speed every frame: one adaptation follows all the changes
+// (not one per change), and 2 s after the last one the police has the speed the player ended on.
+TEST_F(PoliceTest, ASpeedChangeEveryFrameKeepsOneAdaptationThatEndsOnTheLastSpeed) {
+    player->distanceOnRoad = 100.0f;
+    launcher->CreateAndLaunchPoliceCar();
+    PoliceCar* police = launcher->policeCar.Get();
+    ASSERT_NE(police, nullptr);
+    StepSeconds(3.2f);  // past the pursuit's first 3 s of speed writes
+    const size_t running = world.Coroutines().RunningCount();
+    for (int i = 0; i < 30; ++i) {
+        player->SetSpeedMove(player->speedMove + 0.1f);
+        Step();
+    }
+    EXPECT_LE(world.Coroutines().RunningCount(), running + 2) << "one more sequence, not one per change";
+    StepSeconds(2.2f);
+    EXPECT_FLOAT_EQ(police->speedMove, player->speedMove * 1.03f);
+}
+
 TEST_F(PoliceTest, ItsBodyCollidersAreOffForTheFirstThreeSeconds) {
     launcher->CreateAndLaunchPoliceCar();
     PoliceCar* police = launcher->policeCar.Get();

@@ -99,6 +99,44 @@ TEST_F(SpawnFixture, TheRunStartsWithAFilledPoolAndSpawnsFromItWithoutMakingCars
     EXPECT_TRUE(field->botsCarPool[needed].empty());
 }
 
+struct PoolTargetCase {
+    const char* name;
+    float ahead;      // the record's spawningBotsForwad
+    float every;      // spawnBotsCarsEvery
+    int32_t maxCars;  // maxSpawnCarsOnRoad
+    int32_t least;    // botsCarPoolPrewarm
+    int32_t expected;
+};
+
+// The pool holds per template the most traffic the spawn settings keep on the road at once,
+// within the active-car limit and never below the authored least; topping up never overfills.
+TEST_F(SpawnFixture, ThePoolHoldsWhatTheSpawnSettingsPutOnTheRoadPerTemplate) {
+    const PoolTargetCase cases[] = {
+        {"level 1's settings: three windows of 205 m at one car per 30 m", 130.0f, 30.0f, 60, 6, 21},
+        {"denser traffic needs more", 130.0f, 15.0f, 60, 6, 41},
+        {"the active-car limit caps it", 130.0f, 15.0f, 20, 6, 21},
+        {"sparse traffic keeps the authored least", 130.0f, 300.0f, 60, 6, 6},
+    };
+    for (const PoolTargetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Record(0).spawningBotsForwad = c.ahead;
+        field->spawnBotsCarsEvery = c.every;
+        field->maxSpawnCarsOnRoad = c.maxCars;
+        field->botsCarPoolPrewarm = c.least;
+        EXPECT_EQ(field->TrafficPoolTarget(), c.expected);
+    }
+    // The loaded level's pools were filled to its own target when the run was set up.
+    Record(0).spawningBotsForwad = 130.0f;
+    field->spawnBotsCarsEvery = 30.0f;
+    field->maxSpawnCarsOnRoad = 60;
+    field->botsCarPoolPrewarm = 6;
+    const Car::CarType last = field->botsCar.back()->type;
+    EXPECT_EQ(static_cast<int32_t>(field->botsCarPool[last].size()), field->TrafficPoolTarget());
+    const size_t cars = world.FindObjectsOfType<Car>(true).size();
+    field->PrewarmPool();
+    EXPECT_EQ(world.FindObjectsOfType<Car>(true).size(), cars) << "a full pool is not topped up again";
+}
+
 TEST_F(SpawnFixture, APooledCarOfTheDrawnTypeIsReusedBeforeANewOneIsMade) {
     Record(0).probabilitySpawningNeededCar = 100.0f;
     field->botsCarPool.clear();  // start without the cars made at the run's start

@@ -7,6 +7,7 @@
 #include "LevelFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "road/RoadScenery.h"
 #include "road/Springboard.h"
 
 namespace RoadTest {
@@ -122,6 +123,46 @@ TEST_F(LevelFixture, TheAccelerationBeforeTheFinishRunsOnceHoweverManyCollidersE
     field->AccelerateBeforeFinish(event);
     StepSeconds(2.1f);
     EXPECT_FLOAT_EQ(player->speedMove, again) << "a factor of 1 or less does nothing";
+}
+
+}  // namespace
+}  // namespace RoadTest
+
+namespace RoadTest {
+namespace {
+
+// The car flies straight on from the ramp and the camera follows it: on both real levels the
+// scenery leaves that corridor free, wherever the run's springboard can stand, and only there.
+class LandingCorridorTest : public LevelFixture {};
+
+TEST_F(LandingCorridorTest, NoSceneryStandsWhereTheCarFliesFromAnyPossibleSpringboard) {
+    for (const int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        LoadLevel(level);
+        const RoadScenery* scenery = world.FindObjectOfType<RoadScenery>();
+        ASSERT_NE(scenery, nullptr);
+        const std::vector<float> finishes = field->PossibleFinishes();
+        ASSERT_FALSE(finishes.empty());
+        EXPECT_NE(std::find(finishes.begin(), finishes.end(), field->finishPoint), finishes.end())
+            << "this run's springboard stands at one of the places kept free";
+        const Engine::SplinePath& path = road->Path();
+        for (const float at : finishes) {
+            const Engine::SplinePath::Frame frame = path.FrameAtDistance(at, Engine::EndOfPathInstruction::Loop);
+            const Engine::Vector3 ahead = Engine::Normalized(Engine::Vector3(frame.direction.x, 0, frame.direction.z));
+            int inside = 0, beside = 0;
+            for (const RoadScenery::Placement& p : scenery->Placements()) {
+                const Engine::Vector3 offset(p.position.x - frame.point.x, 0, p.position.z - frame.point.z);
+                const float along = glm::dot(offset, ahead);
+                const float across = std::fabs(offset.x * ahead.z - offset.z * ahead.x);
+                if (along > 0 && along < scenery->landingLength && across < scenery->landingHalfWidth) ++inside;
+                if (along > -400 && along < -50 && across < 60) ++beside;
+            }
+            EXPECT_EQ(inside, 0) << "props in the flight corridor of a springboard at " << at << " m";
+            EXPECT_GT(beside, 5) << "the road before the finish keeps its scenery";
+        }
+        world.Scenes().LoadSceneNow(0);
+        Step(1);
+    }
 }
 
 }  // namespace

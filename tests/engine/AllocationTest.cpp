@@ -1,0 +1,108 @@
+// Operations of the per-frame path that must not allocate once their storage has grown: a pooled
+// object leaving play and coming back (activation, physics), timed sequences started again, and
+// a label showing a number that changes every frame.
+// Heap allocations are counted by replacing the global operator new in this test program.
+
+#include <gtest/gtest.h>
+
+#include "bench/support/CountingAllocator.h"
+#include "engine/scene/World.h"
+#include "engine/time/Coroutine.h"
+#include "engine/ui/Label.h"
+#include "physics/PhysicsFixture.h"
+
+namespace {
+
+using namespace PhysicsTest;
+
+class Blinker : public Engine::Component {
+public:
+    int blinks = 0;
+    Engine::Coroutine BlinkAfter(float seconds) {
+        co_await Engine::WaitForSeconds(seconds);
+        ++blinks;
+    }
+    Engine::Coroutine BlinkWhenAsked() {
+        co_await Engine::WaitUntil([this] { return asked; });
+        ++blinks;
+    }
+    bool asked = false;
+};
+
+class AllocationTest : public PhysicsFixture {
+protected:
+    /// A traffic car: a body with a bumper on a child and a trigger ahead.
+    GameObject* PooledCar() {
+        GameObject* car = Car("Car", Vector3(0.0f), TRAFFIC, 1500, false);
+        GameObject* bumper = world.CreateGameObject("Bumper", &car->transform());
+        bumper->SetLayer(TRAFFIC);
+        bumper->transform().SetLocalPosition({0.0f, 0.0f, 2.4f});
+        AddBox(bumper, {1.8f, 0.6f, 0.6f});
+        GameObject* eye = world.CreateGameObject("Eye", &car->transform());
+        eye->SetLayer(TRAFFIC);
+        eye->transform().SetLocalPosition({0.0f, 0.0f, 6.0f});
+        AddBox(eye, Vector3(2.0f), true);
+        return car;
+    }
+};
+
+// A pooled car going out of play and coming back somewhere else allocates nothing, and stands
+// there afterwards.
+TEST_F(AllocationTest, ReturnOfAPooledCarAllocatesNothing) {
+    GameObject* car = PooledCar();
+    Steps(2);
+    const auto outAndBack = [&](float z) {
+        car->SetActive(false);
+        Steps(1);
+        car->transform().SetPosition({0.0f, 0.0f, z});
+        car->SetActive(true);
+        Steps(1);
+    };
+    outAndBack(10.0f);  // the lists grow once
+    outAndBack(20.0f);
+    const long long allocations = BenchSupport::CountAllocations([&] { outAndBack(30.0f); });
+    EXPECT_EQ(allocations, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.0f, 0.0f, 90.0f}, -Forward(), hit));
+    EXPECT_NEAR(hit.point.z, 32.7f, 1e-3f);
+}
+
+// Sequences started again after earlier ones of the same kind finished reuse their frames and
+// bookkeeping, and still run as before.
+TEST_F(AllocationTest, RestartedSequencesAllocateNothing) {
+    auto* blinker = world.CreateGameObject("Blinker")->AddComponent<Blinker>();
+    const auto round = [&] {
+        blinker->asked = false;
+        blinker->StartCoroutine(blinker->BlinkAfter(0.05f));
+        blinker->StartCoroutine(blinker->BlinkWhenAsked());
+        Steps(1);
+        blinker->asked = true;
+        Steps(5);
+    };
+    round();
+    round();
+    EXPECT_EQ(blinker->blinks, 4);
+    const long long allocations = BenchSupport::CountAllocations(round);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(blinker->blinks, 6);
+    EXPECT_EQ(world.Coroutines().RunningCount(), 0u);
+}
+
+// A label formatting a changing number every frame allocates nothing once its text has been
+// that long, and shows each value.
+TEST_F(AllocationTest, LabelFormattingANumberEveryFrameAllocatesNothing) {
+    auto* label = world.CreateGameObject("Flight")->AddComponent<Engine::Label>();
+    label->SetText("Fly Dist\n {0:1}", 188.25f);
+    EXPECT_EQ(label->Text(), "Fly Dist\n 188.2");
+    float distance = 0.0f;
+    const long long allocations = BenchSupport::CountAllocations([&] {
+        for (int frame = 0; frame < 60; ++frame) {
+            distance += 0.31f;
+            label->SetText("Fly Dist\n {0:1}", distance);
+        }
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(label->Text(), "Fly Dist\n 18.6");
+}
+
+}  // namespace
