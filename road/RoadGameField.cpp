@@ -23,6 +23,7 @@
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "road/Booster.h"
+#include "road/PoliceCarManager.h"
 #include "road/CarBody.h"
 #include "road/Roadway.h"
 #include "road/Springboard.h"
@@ -216,6 +217,7 @@ void RoadGameField::ReInit() {
         ReportError("botsCar", "is empty; no traffic is spawned - add traffic car templates ordered by car level");
     } else if (RoadUsable()) {
         PrewarmPool();
+        PrewarmBoosters();
         botsSpawningCoroutine = StartCoroutine(SpawningRoutine());
     }
 
@@ -356,6 +358,16 @@ void RoadGameField::Update() {
             PutCarsInPool(*unit);
         }
     }
+    // Pickups the player drove past go back to the pool like traffic; collected ones go back by
+    // themselves once they have shrunk away.
+    for (size_t i = liveBoosters.size(); i-- > 0;) {
+        Booster* booster = liveBoosters[i].Get();
+        if (!booster) {
+            liveBoosters.erase(liveBoosters.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (booster->isAlive && booster->distanceOnRoad < d) {
+            PutBoosterInPool(*booster);
+        }
+    }
 
     if (manager && manager->GameState == ::GameState::WaitForExitUnits && car->heals > 0.0f) {
         if (const Springboard* ramp = springboard.Get()) {
@@ -463,6 +475,10 @@ void RoadGameField::SetAllCarsMaterial(Car::ColorType colorType) {
 
 void RoadGameField::RestartGame() {
     ClearAllUnits();
+    if (PoliceCarManager* police = GetWorld().FindObjectOfType<PoliceCarManager>()) {
+        police->PutAllInReserve();
+        police->ReInit();
+    }
     if (Car* car = player.Get()) car->ReInit();
     PlaceAtStart();
 }
@@ -654,6 +670,13 @@ void RoadGameField::ClearAllUnits() {
             freeUnits.erase(freeUnits.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    for (size_t i = liveBoosters.size(); i-- > 0;) {
+        if (Booster* booster = liveBoosters[i].Get()) {
+            PutBoosterInPool(*booster);
+        } else {
+            liveBoosters.erase(liveBoosters.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
 }
 
 // --- Boosters ---
@@ -685,8 +708,82 @@ bool RoadGameField::SpawnBooster() {
     // would put it off the lane on a bend).
     const Engine::Vector3 right = path.NormalAtDistance(distance, Engine::EndOfPathInstruction::Loop);
     const Engine::Vector3 position = roadway->GetPos(distance) + right * roadway->LinePos(car->currentRoadLine);
-    GetWorld().Instantiate(*prefab->gameObject(), position, rotation);
+    Booster* booster = TakeBooster(*prefab, position, rotation);
+    if (!booster) return false;
+    booster->distanceOnRoad = distance;
     return true;
+}
+
+int32_t RoadGameField::BoosterPoolTarget() const {
+    const float window = LevelRecord().spawningBotsForwad + RECYCLE_DISTANCE_BEHIND;
+    const float every = std::max(LevelRecord().spawnBoostersEveryMeters.x, 1.0f);
+    return static_cast<int32_t>(std::ceil(window / every)) + 1;
+}
+
+void RoadGameField::PrewarmBoosters() {
+    const int32_t target = BoosterPoolTarget();
+    if (liveBoosters.capacity() < static_cast<size_t>(target) * boostersPrefabs.size()) {
+        liveBoosters.reserve(static_cast<size_t>(target) * boostersPrefabs.size());
+    }
+    for (const auto& prefabRef : boostersPrefabs) {
+        Booster* prefab = prefabRef.Get();
+        if (!prefab) continue;
+        std::vector<Engine::Ref<Booster>>& list = boosterPool[prefab->type];
+        if (list.capacity() < static_cast<size_t>(target)) list.reserve(static_cast<size_t>(target));
+        int32_t have = 0;
+        for (const auto& pooled : list) have += pooled ? 1 : 0;
+        for (const auto& live : liveBoosters) have += live && live->type == prefab->type ? 1 : 0;
+        for (; have < target; ++have) {
+            Engine::GameObject* copy =
+                GetWorld().Instantiate(*prefab->gameObject(), Engine::Vector3(0.0f, -1000.0f, 0.0f), Engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+            Booster* booster = copy ? copy->GetComponent<Booster>() : nullptr;
+            if (!booster) break;
+            booster->field = this;
+            copy->SetActive(false);
+            list.emplace_back(booster);
+        }
+    }
+}
+
+Booster* RoadGameField::TakeBooster(const Booster& prefab, const Engine::Vector3& position,
+                                    const Engine::Quaternion& rotation) {
+    Booster* booster = nullptr;
+    if (auto it = boosterPool.find(prefab.type); it != boosterPool.end()) {
+        std::vector<Engine::Ref<Booster>>& list = it->second;
+        while (!booster && !list.empty()) {
+            booster = list.back().Get();  // one destroyed meanwhile is skipped
+            list.pop_back();
+        }
+    }
+    if (booster) {
+        booster->transform().SetPositionAndRotation(position, rotation);
+        booster->transform().SetLocalScale(prefab.transform().LocalScale());
+        booster->gameObject()->SetActive(true);
+    } else {
+        Engine::GameObject* copy = GetWorld().Instantiate(*prefab.gameObject(), position, rotation);
+        booster = copy ? copy->GetComponent<Booster>() : nullptr;
+        if (!booster) return nullptr;
+    }
+    booster->field = this;
+    booster->isAlive = true;
+    liveBoosters.emplace_back(booster);
+    return booster;
+}
+
+void RoadGameField::PutBoosterInPool(Booster& booster) {
+    booster.gameObject()->SetActive(false);
+    for (auto it = liveBoosters.begin(); it != liveBoosters.end(); ++it) {
+        if (it->Get() == &booster) {
+            liveBoosters.erase(it);
+            break;
+        }
+    }
+    std::vector<Engine::Ref<Booster>>& list = boosterPool[booster.type];
+    for (const auto& pooled : list) {
+        if (pooled.Get() == &booster) return;  // kept already
+    }
+    if (list.capacity() == 0) list.reserve(static_cast<size_t>(BoosterPoolTarget()));
+    list.emplace_back(&booster);
 }
 
 std::vector<BoosterParams> RoadGameField::SelectItemsByConstCount(int32_t countRewards) const {
