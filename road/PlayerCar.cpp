@@ -122,6 +122,9 @@ void PlayerCar::Start() {
     ResolveSounds();
     Car::Start();
     if (Speedometer* speedometer = Speedometer::Instance()) speedometer->SetLife(heals);
+    // Every level's parts are shown once while the level loads, so they are built now; a level-up
+    // mid-run only switches which of them shows.
+    for (int32_t i = 0; i < static_cast<int32_t>(mergeParts.size()); ++i) ViewPartGroup(i, true);
     UpdateVisualModelAndSpeed();
     Turn(true);
     StartPoliceRadio(false);

@@ -8,6 +8,7 @@
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
+#include "road/LightBar.h"
 #include "road/PoliceCar.h"
 #include "road/PoliceCarBehavior.h"
 #include "road/RoadGameField.h"
@@ -55,6 +56,7 @@ void PoliceCarManager::MakeSpares() {
         if (!police) break;
         // Out of sight, apart, while their bodies and colliders are built; inactive until launched.
         police->transform().SetPosition(Engine::Vector3(0.0f, -1000.0f, -60.0f - 12.0f * static_cast<float>(i)));
+        if (LightBar* bar = police->gameObject()->GetComponent<LightBar>()) bar->Prepare();
         made.push_back(police);
     }
     if (made.empty()) return;

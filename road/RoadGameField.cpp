@@ -24,6 +24,7 @@
 #include "loggers/Debug.h"
 #include "road/Booster.h"
 #include "road/PoliceCarManager.h"
+#include "road/RoadSprites.h"
 #include "road/CarBody.h"
 #include "road/Roadway.h"
 #include "road/Springboard.h"
@@ -573,6 +574,10 @@ void RoadGameField::PrewarmPool() {
     // Made once while the level loads, so the run reuses cars instead of making them mid-run,
     // and the looks the player's car can change into are built too.
     CarBody::BuildAllModels();
+    // The faces cars show, read from disk now rather than at their first show mid-run.
+    if (const GameManager* manager = GameManager::Instance()) {
+        for (const std::string& face : manager->trollEmotions) RoadSprites::Ensure(face);
+    }
     const int32_t target = TrafficPoolTarget();
     std::vector<Car*> made;
     for (const auto& prefabRef : botsCar) {
