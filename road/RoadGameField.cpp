@@ -593,6 +593,11 @@ void RoadGameField::PrewarmPool() {
             if (!car) break;
             // Apart from each other, out of sight, while their physics is built below.
             car->transform().SetPosition(Engine::Vector3(0.0f, -1000.0f, 12.0f * static_cast<float>(made.size())));
+            // Its gold look (the gold booster) is built now too.
+            if (Engine::GameObject* gold = car->goldCar.Get(); gold && !gold->ActiveSelf()) {
+                gold->SetActive(true);
+                gold->SetActive(false);
+            }
             made.push_back(car);
             list.emplace_back(car);
         }
