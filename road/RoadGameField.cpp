@@ -703,9 +703,8 @@ bool RoadGameField::SpawnBooster() {
     if (!roadway || !RoadUsable()) return false;
     const float distance = car->distanceOnRoad + record.spawningBotsForwad;
 
-    const std::vector<BoosterParams> selection = SelectItemsByConstCount(1);
-    if (selection.empty()) return false;
-    const BoosterType kind = selection.front().boosterType;
+    const BoosterType kind = DrawOneBooster();
+    if (kind == BoosterType::None) return false;
     Booster* prefab = GetBoosterPrefabBy(kind);
     if (!prefab) {
         Core::Loggers::Debug::LogError("[SpawnBooster]: \"" + std::string(Engine::EnumToString(kind)) +
@@ -732,6 +731,8 @@ int32_t RoadGameField::BoosterPoolTarget() const {
 
 void RoadGameField::PrewarmBoosters() {
     const int32_t target = BoosterPoolTarget();
+    drawSure_.reserve(LevelRecord().boosterSettings.size());
+    drawWeighted_.reserve(LevelRecord().boosterSettings.size());
     if (liveBoosters.capacity() < static_cast<size_t>(target) * boostersPrefabs.size()) {
         liveBoosters.reserve(static_cast<size_t>(target) * boostersPrefabs.size());
     }
@@ -794,6 +795,32 @@ void RoadGameField::PutBoosterInPool(Booster& booster) {
     }
     if (list.capacity() == 0) list.reserve(static_cast<size_t>(BoosterPoolTarget()));
     list.emplace_back(&booster);
+}
+
+BoosterType RoadGameField::DrawOneBooster() {
+    // The draw of SelectItemsByConstCount(1), with the same random numbers, on lists kept from
+    // one spawn to the next.
+    drawSure_.clear();
+    drawWeighted_.clear();
+    float total = 0.0f;
+    for (const BoosterParams& entry : LevelRecord().boosterSettings) {
+        if (!entry.enableInGame || entry.limit == 0 || entry.chance <= 0.0f) continue;
+        if (entry.chance >= 100.0f) {
+            drawSure_.push_back(entry);
+        } else {
+            drawWeighted_.push_back(entry);
+            total += entry.chance;
+        }
+    }
+    if (!drawSure_.empty()) {
+        const int32_t pick = Engine::Random::Range(0, static_cast<int32_t>(drawSure_.size()));
+        return drawSure_[static_cast<size_t>(pick)].boosterType;
+    }
+    if (drawWeighted_.empty()) return BoosterType::None;
+    return drawWeighted_[StorageData::WeightedDraw::PickIndex(drawWeighted_, total, [](const BoosterParams& e) {
+                             return e.chance;
+                         })]
+        .boosterType;
 }
 
 std::vector<BoosterParams> RoadGameField::SelectItemsByConstCount(int32_t countRewards) const {

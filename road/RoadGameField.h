@@ -162,6 +162,9 @@ public:
     void OnBoosterSpawnClick(Utilities::GameEvent& event);
     /// The booster draw over the record's boosterSettings: sure entries first, then weighted.
     std::vector<BoosterParams> SelectItemsByConstCount(int32_t countRewards) const;
+    /// The type of one booster drawn as SelectItemsByConstCount(1) draws it, without allocating
+    /// once the lists have grown; None when the offer is empty.
+    BoosterType DrawOneBooster();
     /// One weighted pick; removes it from `from` and its chance from `theyTotalChance`.
     static BoosterParams SelectAndRemoveItem(std::vector<BoosterParams>& from, float& theyTotalChance);
     /// Pickups per booster type the pool holds: the most the level's spawn distances put on the
@@ -212,6 +215,9 @@ private:
     mutable bool reportedLevelRecord_ = false;
     bool reportedRoad_ = false;
     bool reportedSpringboard_ = false;
+    /// Scratch lists of the booster draw, kept so a spawn allocates nothing.
+    std::vector<BoosterParams> drawSure_;
+    std::vector<BoosterParams> drawWeighted_;
     /// The springboard made while the run is set up, put in play near the finish.
     Engine::Ref<Springboard> springboardSpare_;
     void PrepareSpringboard();

@@ -1,6 +1,7 @@
 // Objects that leave play on the real first level come back into it instead of piling up: booster
 // pickups the player drove past or collected, and crashed police cars once they are far enough
-// behind the player. Taking a pickup from a warm pool and handing it back allocate nothing.
+// behind the player. Taking a pickup from a warm pool, handing it back and a whole booster spawn
+// allocate nothing.
 
 #include "LevelFixture.h"
 #include "bench/support/CountingAllocator.h"
@@ -156,6 +157,39 @@ TEST_F(RecyclingFixture, TakingAPickupFromAWarmPoolAndHandingItBackAllocatesNoth
     EXPECT_EQ(booster->transform().Position().z, 20.0f);
     EXPECT_EQ(BenchSupport::CountAllocations(put), 0);
     EXPECT_FALSE(booster->gameObject()->ActiveSelf());
+
+    // The whole spawn, the draw among the offers included.
+    Record(0).boosterSettings = {{true, BoosterType::Shield, 40, 1}, {true, BoosterType::GoldCar, 60, 1}};
+    ASSERT_TRUE(field->SpawnBooster());
+    field->ClearAllUnits();
+    bool spawned = false;
+    EXPECT_EQ(BenchSupport::CountAllocations([&] { spawned = field->SpawnBooster(); }), 0);
+    EXPECT_TRUE(spawned);
+    EXPECT_EQ(field->LiveBoosterCount(), 1);
+}
+
+// The spawn's own draw picks what the general draw of one item picks, from the same random state.
+TEST_F(RecyclingFixture, TheSpawnsDrawPicksWhatTheDrawOfOneItemPicks) {
+    using Offers = std::vector<BoosterParams>;
+    const Offers cases[] = {
+        {},
+        {{false, BoosterType::Shield, 100, 1}},
+        {{true, BoosterType::Shield, 30, 1}, {true, BoosterType::GoldCar, 50, 1}, {true, BoosterType::CarLevelUp, 20, 0}},
+        {{true, BoosterType::Shield, 100, 1}, {true, BoosterType::DoubleCollect, 100, 1}, {true, BoosterType::GoldCar, 50, 1}},
+        {{true, BoosterType::Immortality, 10, 1}, {true, BoosterType::Shield, 0, 1}, {true, BoosterType::GoldCar, 90, 1}},
+    };
+    int index = 0;
+    for (const Offers& offers : cases) {
+        SCOPED_TRACE(index++);
+        Record(0).boosterSettings = offers;
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            Engine::Random::InitState(seed);
+            const std::vector<BoosterParams> general = field->SelectItemsByConstCount(1);
+            Engine::Random::InitState(seed);
+            const BoosterType own = field->DrawOneBooster();
+            EXPECT_EQ(own, general.empty() ? BoosterType::None : general.front().boosterType) << "seed " << seed;
+        }
+    }
 }
 
 }  // namespace
