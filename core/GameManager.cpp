@@ -302,8 +302,13 @@ void GameManager::Awake() {
     }
 
     if (soundPrefab) {
-        Pool<Sound>* pool = PoolManager::CreateNewPool<Sound>(soundPrefab.Get(), 50, nullptr, nullptr, 0);
-        pool->PreGenerateObjectsImmediately(50, true);
+        // Every emitter a level needs is made now: far more than a level ever plays at once. The
+        // background top-up only keeps a small idle reserve past that, so a new peak of sounds
+        // at once reuses emitters instead of making more mid-run.
+        constexpr int kEmittersMadeAtLoad = 50;
+        constexpr int kIdleReserve = 8;
+        Pool<Sound>* pool = PoolManager::CreateNewPool<Sound>(soundPrefab.Get(), kIdleReserve, nullptr, nullptr, 0);
+        pool->PreGenerateObjectsImmediately(kEmittersMadeAtLoad, true);
         // Every sound of the catalogue is read now, so no sound's first play reads its file mid-run.
         if (const ::Sounds* catalogue = SoundPolicy::Catalogue()) {
             for (const SoundSetting& sound : catalogue->activateSounds) {

@@ -4,15 +4,19 @@
 #include "engine/reflection/Reflection.h"
 #include "engine/animation/Tween.h"
 #include "engine/scene/World.h"
+#include "road/RoadGameField.h"
 #include "road/RoadSprites.h"
 
 ENGINE_REGISTER_COMPONENT(Booster);
 
 void Booster::DestroyByScale(float duration) {
-    Engine::GameObject* object = gameObject();
-    Engine::Tween::Scale(transform(), Engine::Vector3(0.0f), duration).OnComplete([object] {
+    Engine::Tween::Scale(transform(), Engine::Vector3(0.0f), duration).OnComplete([this] {
         // The tween belongs to the object, so this only runs while it still exists.
-        object->GetWorld().Destroy(object);
+        if (RoadGameField* owner = field.Get()) {
+            owner->PutBoosterInPool(*this);
+        } else {
+            GetWorld().Destroy(gameObject());
+        }
     });
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // A booster pickup on the road. The pickup object carries the tag "Booster" and a collider; the
-// player's car collects it on contact (PlayerCar::CollectBooster), after which it shrinks away
-// and is destroyed.
+// player's car collects it on contact (PlayerCar::CollectBooster), after which it shrinks away.
+// A booster placed by the road field goes back to the field's pool then (or once the player has
+// driven past it); any other is destroyed.
 
 #include <string>
 
 #include "data/BoosterType.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+class RoadGameField;
 
 class Booster : public Engine::Component {
 public:
@@ -22,7 +26,13 @@ public:
     /// Not yet collected.
     bool isAlive = true;
 
-    /// Shrinks the pickup to zero scale over `duration` seconds, then destroys its object.
+    /// Runtime: the road field that placed it and keeps it for reuse (unset: destroyed when done).
+    Engine::Ref<RoadGameField> field;
+    /// Runtime: distance along the road where it stands.
+    float distanceOnRoad = 0.0f;
+
+    /// Shrinks the pickup to zero scale over `duration` seconds, then hands it back to its road
+    /// field's pool, or destroys its object when no field placed it.
     void DestroyByScale(float duration);
 
     /// Makes sure the icon sprite of its type is loaded.

@@ -26,6 +26,10 @@ public:
 
     /// The red lamp is lit now (false: the blue one).
     bool RedLit() const { return redLit_; }
+    /// Makes the bar's lamps now, while a level loads (else its first Start does).
+    void Prepare() {
+        if (!built_) Build();
+    }
 
 private:
     void Build();

@@ -17,6 +17,11 @@ void ObserverTrigger::DropDestroyed() {
     }
 }
 
+void ObserverTrigger::Awake() {
+    inside_.reserve(8);
+    counts_.reserve(8);
+}
+
 void ObserverTrigger::Clear() {
     inside_.clear();
     counts_.clear();

@@ -32,6 +32,8 @@ public:
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
     /// A disabled or deactivated volume sees nothing: its list is emptied.
+    /// Room for the few objects a trigger holds at once, made when the car is made.
+    void Awake() override;
     void OnDisable() override;
     void Reflect(Engine::FieldVisitor& v) override;
 

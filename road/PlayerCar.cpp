@@ -122,6 +122,16 @@ void PlayerCar::Start() {
     ResolveSounds();
     Car::Start();
     if (Speedometer* speedometer = Speedometer::Instance()) speedometer->SetLife(heals);
+    // Every level's parts are shown once while the level loads, so they are built now; a level-up
+    // mid-run only switches which of them shows.
+    for (int32_t i = 0; i < static_cast<int32_t>(mergeParts.size()); ++i) ViewPartGroup(i, true);
+    // So are the looks boosters switch to.
+    for (const Engine::Ref<Engine::GameObject>& look : {testBoosterCar, shield, goldCar}) {
+        if (Engine::GameObject* object = look.Get(); object && !object->ActiveSelf()) {
+            object->SetActive(true);
+            object->SetActive(false);
+        }
+    }
     UpdateVisualModelAndSpeed();
     Turn(true);
     StartPoliceRadio(false);

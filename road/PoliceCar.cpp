@@ -26,7 +26,23 @@ void PoliceCar::Start() {
     type = CarType::Police;
     if (!sounds_) sounds_ = GameManager::SoundsAsset();
     sirenSoundSettings = sounds_ ? sounds_->GetSoundByOrName(sirenSound, {}) : nullptr;
-    StartCoroutine(GhostAtStart());
+    started_ = true;
+    ghost_ = StartCoroutine(GhostAtStart());
+}
+
+void PoliceCar::ReInit() {
+    Car::ReInit();
+    type = CarType::Police;
+    if (PoliceCarBehavior* behavior = policeCarBehavior.Get()) {
+        behavior->StopAllCoroutines();
+        behavior->forsing = false;
+        behavior->SetEnabled(true);
+    }
+    // A first launch gets its ghost phase from Start.
+    if (started_) {
+        if (ghost_) StopCoroutine(ghost_);
+        ghost_ = StartCoroutine(GhostAtStart());
+    }
 }
 
 Engine::Coroutine PoliceCar::GhostAtStart() {

@@ -32,6 +32,9 @@ public:
     /// Plays the siren at the car while it is alive, enabled and active.
     void PlaySirenSound();
 
+    /// Also makes a reused police car whole again: its behaviour back on and, when it was in
+    /// play before, its ghost phase from the start.
+    void ReInit() override;
     void OnValidate() override;
     void OnCrashCar(Car& car, const Engine::Collision& contact) override;
     void InitLayer() override;
@@ -50,5 +53,7 @@ private:
     void StopSiren();
 
     std::shared_ptr<const Sounds> sounds_;
+    Engine::CoroutineHandle ghost_;
+    bool started_ = false;
     Engine::Ref<Sound> siren_;
 };

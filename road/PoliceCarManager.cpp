@@ -8,6 +8,7 @@
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
+#include "road/LightBar.h"
 #include "road/PoliceCar.h"
 #include "road/PoliceCarBehavior.h"
 #include "road/RoadGameField.h"
@@ -40,23 +41,65 @@ void PoliceCarManager::Start() {
         if (GameManager* manager = GameManager::Instance()) target = manager->Player();
     }
     ReInit();
-    MakeSpare();
+    MakeSpares();
 }
 
-void PoliceCarManager::MakeSpare() {
-    if (spare_) return;
+void PoliceCarManager::MakeSpares() {
     Engine::GameObject* prefabObject = policePrefab.Get();
     const PoliceCar* prefab = prefabObject ? prefabObject->GetComponent<PoliceCar>() : nullptr;
     if (!prefab || !prefabObject->GetComponent<PoliceCarBehavior>()) return;  // reported at the launch
-    auto* police = dynamic_cast<PoliceCar*>(Car::CreateCar(*prefab));
-    if (!police) return;
-    // Out of sight while its bodies and colliders are built; kept inactive until the launch.
-    police->transform().SetPosition(Engine::Vector3(0.0f, -1000.0f, -60.0f));
+    spares_.reserve(SPARE_COUNT + 1);
+    crashed_.reserve(SPARE_COUNT + 1);
+    std::vector<PoliceCar*> made;
+    for (int i = PoliceCarCount(); i < SPARE_COUNT; ++i) {
+        auto* police = dynamic_cast<PoliceCar*>(Car::CreateCar(*prefab));
+        if (!police) break;
+        // Out of sight, apart, while their bodies and colliders are built; inactive until launched.
+        police->transform().SetPosition(Engine::Vector3(0.0f, -1000.0f, -60.0f - 12.0f * static_cast<float>(i)));
+        if (LightBar* bar = police->gameObject()->GetComponent<LightBar>()) bar->Prepare();
+        made.push_back(police);
+    }
+    if (made.empty()) return;
     Engine::PhysicsWorld& physics = Engine::PhysicsWorld::Of(GetWorld());
     physics.SyncTransforms();
-    police->gameObject()->SetActive(false);
+    for (PoliceCar* police : made) {
+        police->gameObject()->SetActive(false);
+        spares_.emplace_back(police);
+    }
     physics.SyncTransforms();
-    spare_ = police;
+}
+
+int PoliceCarManager::PoliceCarCount() const {
+    int count = 0;
+    for (const auto& spare : spares_) count += spare ? 1 : 0;
+    for (const auto& crashed : crashed_) count += crashed ? 1 : 0;
+    const PoliceCar* pursuing = policeCar.Get();
+    if (pursuing && pursuing->isAlive) ++count;
+    return count;
+}
+
+void PoliceCarManager::PutInReserve(PoliceCar& police) {
+    police.StopAllCoroutines();
+    if (PoliceCarBehavior* behavior = police.policeCarBehavior.Get()) behavior->StopAllCoroutines();
+    police.gameObject()->SetActive(false);
+    std::erase_if(crashed_, [&police](const Engine::Ref<PoliceCar>& c) { return !c || c.Get() == &police; });
+    for (const auto& spare : spares_) {
+        if (spare.Get() == &police) return;
+    }
+    spares_.emplace_back(&police);
+}
+
+void PoliceCarManager::PutAllInReserve() {
+    if (PoliceCar* pursuing = policeCar.Get()) PutInReserve(*pursuing);
+    policeCar.Reset();
+    while (!crashed_.empty()) {
+        if (PoliceCar* crashed = crashed_.back().Get()) {
+            PutInReserve(*crashed);
+        } else {
+            crashed_.pop_back();
+        }
+    }
+    if (GameManager* manager = GameManager::Instance()) manager->ShowHidePoliceMark(false);
 }
 
 void PoliceCarManager::OnDestroy() {
@@ -75,6 +118,12 @@ void PoliceCarManager::OnPlayerLevelUp(Utilities::GameEvent& event) {
 }
 
 void PoliceCarManager::OnPoliceCarCrash(Utilities::GameEvent&) {
+    if (PoliceCar* crashed = policeCar.Get(); crashed && !crashed->isAlive) {
+        bool listed = false;
+        for (const auto& c : crashed_) listed = listed || c.Get() == crashed;
+        if (!listed) crashed_.emplace_back(crashed);
+        policeCar.Reset();
+    }
     if (Car* pursued = target.Get(); pursued && pursued->isAlive) StartCoroutine(RelaunchAfterDelay());
     if (GameManager* manager = GameManager::Instance()) manager->ShowHidePoliceMark(false);
 }
@@ -110,9 +159,17 @@ void PoliceCarManager::CreateAndLaunchPoliceCar() {
         Core::Loggers::Debug::LogError("PoliceCarManager: no player's car to pursue; set GameManager.player");
         return;
     }
-    // The first launch takes the car made while the level loaded; later ones make their own.
-    PoliceCar* police = spare_.Get();
-    spare_.Reset();
+    // A launch takes a car made while the level loaded or one recycled since; only when every
+    // one is still on the road is another made.
+    if (PoliceCar* pursuing = policeCar.Get(); pursuing && pursuing->isAlive) {
+        // A second launch while one pursues (the admin button): the pursuing one starts over.
+        PutInReserve(*pursuing);
+    }
+    PoliceCar* police = nullptr;
+    while (!police && !spares_.empty()) {
+        police = spares_.back().Get();
+        spares_.pop_back();
+    }
     if (police) {
         GameManager* manager = GameManager::Instance();
         GameField* field = manager ? manager->CurrentGameField.Get() : nullptr;
@@ -132,9 +189,19 @@ void PoliceCarManager::CreateAndLaunchPoliceCar() {
 }
 
 void PoliceCarManager::Update() {
-    const PoliceCar* police = policeCar.Get();
     const Car* pursued = target.Get();
-    if (!police || !pursued) return;
+    if (!pursued) return;
+    // A crashed police car leaves the road once it is far enough behind to be out of sight.
+    for (size_t i = crashed_.size(); i-- > 0;) {
+        PoliceCar* crashed = crashed_[i].Get();
+        if (!crashed) {
+            crashed_.erase(crashed_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (crashed->distanceOnRoad < pursued->distanceOnRoad - RoadGameField::RECYCLE_DISTANCE_BEHIND) {
+            PutInReserve(*crashed);
+        }
+    }
+    const PoliceCar* police = policeCar.Get();
+    if (!police) return;
     if (GameManager* manager = GameManager::Instance()) {
         manager->SetPoliceMarkBy((police->distanceOnRoad - pursued->distanceOnRoad) * 2.0f);
     }

@@ -4,9 +4,11 @@
 // in its template's lane. After every police crash the next one comes nextPoliceAppearanceTime
 // seconds later (the level record's), as long as the player is still on the road. While a police
 // car exists, the HUD's police marker sits (police − player distance) × 2 units from the player's
-// marker on the progress bar.
+// marker on the progress bar. Police cars are made while the level loads and reused: a crashed
+// one is taken off the road once it is RECYCLE_DISTANCE_BEHIND behind the player, like traffic.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/time/Coroutine.h"
@@ -24,6 +26,9 @@ class PoliceCarManager : public Engine::Component {
 public:
     /// Metres behind the player at which a police car starts.
     static constexpr float LAUNCH_BEHIND = 18.0f;
+    /// Police cars made while the level loads: the one in pursuit and the next one, launched
+    /// while the crashed one may still be in sight.
+    static constexpr int SPARE_COUNT = 2;
 
     /// The police template; its root must carry PoliceCar and PoliceCarBehavior.
     Engine::Ref<Engine::GameObject> policePrefab;
@@ -39,6 +44,10 @@ public:
     /// Launches a police car now; nothing (one error line) without a usable template or target.
     void CreateAndLaunchPoliceCar();
     void ReInit();
+    /// Police cars that exist (in pursuit, crashed on the road or kept for the next launch).
+    int PoliceCarCount() const;
+    /// Takes every police car off the road and keeps it for the next launch (a restart).
+    void PutAllInReserve();
 
     void OnPlayerLevelUp(Utilities::GameEvent& event);
     void OnPoliceCarCrash(Utilities::GameEvent& event);
@@ -52,9 +61,13 @@ public:
 
 private:
     Engine::Coroutine RelaunchAfterDelay();
-    /// Makes the police car the first launch uses, with its physics, while the level loads.
-    void MakeSpare();
-    Engine::Ref<PoliceCar> spare_;
+    /// Makes the police cars the launches use, with their physics, while the level loads.
+    void MakeSpares();
+    /// Deactivates a police car and keeps it for the next launch.
+    void PutInReserve(PoliceCar& police);
+    std::vector<Engine::Ref<PoliceCar>> spares_;
+    /// Crashed police cars still on the road.
+    std::vector<Engine::Ref<PoliceCar>> crashed_;
     bool listening_ = false;
     bool reportedTemplate_ = false;
 };

@@ -23,6 +23,8 @@
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
 #include "road/Booster.h"
+#include "road/PoliceCarManager.h"
+#include "road/RoadSprites.h"
 #include "road/CarBody.h"
 #include "road/Roadway.h"
 #include "road/Springboard.h"
@@ -216,6 +218,7 @@ void RoadGameField::ReInit() {
         ReportError("botsCar", "is empty; no traffic is spawned - add traffic car templates ordered by car level");
     } else if (RoadUsable()) {
         PrewarmPool();
+        PrewarmBoosters();
         botsSpawningCoroutine = StartCoroutine(SpawningRoutine());
     }
 
@@ -356,6 +359,16 @@ void RoadGameField::Update() {
             PutCarsInPool(*unit);
         }
     }
+    // Pickups the player drove past go back to the pool like traffic; collected ones go back by
+    // themselves once they have shrunk away.
+    for (size_t i = liveBoosters.size(); i-- > 0;) {
+        Booster* booster = liveBoosters[i].Get();
+        if (!booster) {
+            liveBoosters.erase(liveBoosters.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (booster->isAlive && booster->distanceOnRoad < d) {
+            PutBoosterInPool(*booster);
+        }
+    }
 
     if (manager && manager->GameState == ::GameState::WaitForExitUnits && car->heals > 0.0f) {
         if (const Springboard* ramp = springboard.Get()) {
@@ -463,6 +476,10 @@ void RoadGameField::SetAllCarsMaterial(Car::ColorType colorType) {
 
 void RoadGameField::RestartGame() {
     ClearAllUnits();
+    if (PoliceCarManager* police = GetWorld().FindObjectOfType<PoliceCarManager>()) {
+        police->PutAllInReserve();
+        police->ReInit();
+    }
     if (Car* car = player.Get()) car->ReInit();
     PlaceAtStart();
 }
@@ -557,6 +574,10 @@ void RoadGameField::PrewarmPool() {
     // Made once while the level loads, so the run reuses cars instead of making them mid-run,
     // and the looks the player's car can change into are built too.
     CarBody::BuildAllModels();
+    // The faces cars show, read from disk now rather than at their first show mid-run.
+    if (const GameManager* manager = GameManager::Instance()) {
+        for (const std::string& face : manager->trollEmotions) RoadSprites::Ensure(face);
+    }
     const int32_t target = TrafficPoolTarget();
     std::vector<Car*> made;
     for (const auto& prefabRef : botsCar) {
@@ -572,6 +593,11 @@ void RoadGameField::PrewarmPool() {
             if (!car) break;
             // Apart from each other, out of sight, while their physics is built below.
             car->transform().SetPosition(Engine::Vector3(0.0f, -1000.0f, 12.0f * static_cast<float>(made.size())));
+            // Its gold look (the gold booster) is built now too.
+            if (Engine::GameObject* gold = car->goldCar.Get(); gold && !gold->ActiveSelf()) {
+                gold->SetActive(true);
+                gold->SetActive(false);
+            }
             made.push_back(car);
             list.emplace_back(car);
         }
@@ -654,6 +680,13 @@ void RoadGameField::ClearAllUnits() {
             freeUnits.erase(freeUnits.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    for (size_t i = liveBoosters.size(); i-- > 0;) {
+        if (Booster* booster = liveBoosters[i].Get()) {
+            PutBoosterInPool(*booster);
+        } else {
+            liveBoosters.erase(liveBoosters.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
 }
 
 // --- Boosters ---
@@ -670,9 +703,8 @@ bool RoadGameField::SpawnBooster() {
     if (!roadway || !RoadUsable()) return false;
     const float distance = car->distanceOnRoad + record.spawningBotsForwad;
 
-    const std::vector<BoosterParams> selection = SelectItemsByConstCount(1);
-    if (selection.empty()) return false;
-    const BoosterType kind = selection.front().boosterType;
+    const BoosterType kind = DrawOneBooster();
+    if (kind == BoosterType::None) return false;
     Booster* prefab = GetBoosterPrefabBy(kind);
     if (!prefab) {
         Core::Loggers::Debug::LogError("[SpawnBooster]: \"" + std::string(Engine::EnumToString(kind)) +
@@ -685,8 +717,110 @@ bool RoadGameField::SpawnBooster() {
     // would put it off the lane on a bend).
     const Engine::Vector3 right = path.NormalAtDistance(distance, Engine::EndOfPathInstruction::Loop);
     const Engine::Vector3 position = roadway->GetPos(distance) + right * roadway->LinePos(car->currentRoadLine);
-    GetWorld().Instantiate(*prefab->gameObject(), position, rotation);
+    Booster* booster = TakeBooster(*prefab, position, rotation);
+    if (!booster) return false;
+    booster->distanceOnRoad = distance;
     return true;
+}
+
+int32_t RoadGameField::BoosterPoolTarget() const {
+    const float window = LevelRecord().spawningBotsForwad + RECYCLE_DISTANCE_BEHIND;
+    const float every = std::max(LevelRecord().spawnBoostersEveryMeters.x, 1.0f);
+    return static_cast<int32_t>(std::ceil(window / every)) + 1;
+}
+
+void RoadGameField::PrewarmBoosters() {
+    const int32_t target = BoosterPoolTarget();
+    drawSure_.reserve(LevelRecord().boosterSettings.size());
+    drawWeighted_.reserve(LevelRecord().boosterSettings.size());
+    if (liveBoosters.capacity() < static_cast<size_t>(target) * boostersPrefabs.size()) {
+        liveBoosters.reserve(static_cast<size_t>(target) * boostersPrefabs.size());
+    }
+    for (const auto& prefabRef : boostersPrefabs) {
+        Booster* prefab = prefabRef.Get();
+        if (!prefab) continue;
+        std::vector<Engine::Ref<Booster>>& list = boosterPool[prefab->type];
+        if (list.capacity() < static_cast<size_t>(target)) list.reserve(static_cast<size_t>(target));
+        int32_t have = 0;
+        for (const auto& pooled : list) have += pooled ? 1 : 0;
+        for (const auto& live : liveBoosters) have += live && live->type == prefab->type ? 1 : 0;
+        for (; have < target; ++have) {
+            Engine::GameObject* copy =
+                GetWorld().Instantiate(*prefab->gameObject(), Engine::Vector3(0.0f, -1000.0f, 0.0f), Engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+            Booster* booster = copy ? copy->GetComponent<Booster>() : nullptr;
+            if (!booster) break;
+            booster->field = this;
+            copy->SetActive(false);
+            list.emplace_back(booster);
+        }
+    }
+}
+
+Booster* RoadGameField::TakeBooster(const Booster& prefab, const Engine::Vector3& position,
+                                    const Engine::Quaternion& rotation) {
+    Booster* booster = nullptr;
+    if (auto it = boosterPool.find(prefab.type); it != boosterPool.end()) {
+        std::vector<Engine::Ref<Booster>>& list = it->second;
+        while (!booster && !list.empty()) {
+            booster = list.back().Get();  // one destroyed meanwhile is skipped
+            list.pop_back();
+        }
+    }
+    if (booster) {
+        booster->transform().SetPositionAndRotation(position, rotation);
+        booster->transform().SetLocalScale(prefab.transform().LocalScale());
+        booster->gameObject()->SetActive(true);
+    } else {
+        Engine::GameObject* copy = GetWorld().Instantiate(*prefab.gameObject(), position, rotation);
+        booster = copy ? copy->GetComponent<Booster>() : nullptr;
+        if (!booster) return nullptr;
+    }
+    booster->field = this;
+    booster->isAlive = true;
+    liveBoosters.emplace_back(booster);
+    return booster;
+}
+
+void RoadGameField::PutBoosterInPool(Booster& booster) {
+    booster.gameObject()->SetActive(false);
+    for (auto it = liveBoosters.begin(); it != liveBoosters.end(); ++it) {
+        if (it->Get() == &booster) {
+            liveBoosters.erase(it);
+            break;
+        }
+    }
+    std::vector<Engine::Ref<Booster>>& list = boosterPool[booster.type];
+    for (const auto& pooled : list) {
+        if (pooled.Get() == &booster) return;  // kept already
+    }
+    if (list.capacity() == 0) list.reserve(static_cast<size_t>(BoosterPoolTarget()));
+    list.emplace_back(&booster);
+}
+
+BoosterType RoadGameField::DrawOneBooster() {
+    // The draw of SelectItemsByConstCount(1), with the same random numbers, on lists kept from
+    // one spawn to the next.
+    drawSure_.clear();
+    drawWeighted_.clear();
+    float total = 0.0f;
+    for (const BoosterParams& entry : LevelRecord().boosterSettings) {
+        if (!entry.enableInGame || entry.limit == 0 || entry.chance <= 0.0f) continue;
+        if (entry.chance >= 100.0f) {
+            drawSure_.push_back(entry);
+        } else {
+            drawWeighted_.push_back(entry);
+            total += entry.chance;
+        }
+    }
+    if (!drawSure_.empty()) {
+        const int32_t pick = Engine::Random::Range(0, static_cast<int32_t>(drawSure_.size()));
+        return drawSure_[static_cast<size_t>(pick)].boosterType;
+    }
+    if (drawWeighted_.empty()) return BoosterType::None;
+    return drawWeighted_[StorageData::WeightedDraw::PickIndex(drawWeighted_, total, [](const BoosterParams& e) {
+                             return e.chance;
+                         })]
+        .boosterType;
 }
 
 std::vector<BoosterParams> RoadGameField::SelectItemsByConstCount(int32_t countRewards) const {

@@ -103,6 +103,10 @@ public:
     Engine::Ref<Springboard> springboard;
     /// Runtime: the active traffic cars, in spawn order.
     std::vector<Engine::Ref<Car>> freeUnits;
+    /// Runtime: inactive booster pickups ready for reuse, by type.
+    std::map<BoosterType, std::vector<Engine::Ref<Booster>>> boosterPool;
+    /// Runtime: the booster pickups on the road, in spawn order.
+    std::vector<Engine::Ref<Booster>> liveBoosters;
 
     // --- Road field operations ---
 
@@ -132,7 +136,7 @@ public:
     void ShowLevelLabel();
     /// SetMaterial on the player's car and every active traffic car.
     void SetAllCarsMaterial(Car::ColorType colorType);
-    /// Pools all traffic, then re-initialises the player's car.
+    /// Pools all traffic, boosters and police cars, then re-initialises the player's car.
     void RestartGame();
 
     // --- Spawning operations ---
@@ -151,15 +155,30 @@ public:
     bool TrySetOnDistanceAndLine(float distance, int32_t indexLine, Car& car, int32_t iter);
     /// Deactivates a traffic car and keeps it for reuse; the player's car is never pooled.
     void PutCarsInPool(Car& car);
-    /// Pools every active traffic car.
+    /// Pools every active traffic car and every booster pickup on the road.
     void ClearAllUnits();
     /// Places a booster ahead of the player in its lane; false when none was placed.
     bool SpawnBooster();
     void OnBoosterSpawnClick(Utilities::GameEvent& event);
     /// The booster draw over the record's boosterSettings: sure entries first, then weighted.
     std::vector<BoosterParams> SelectItemsByConstCount(int32_t countRewards) const;
+    /// The type of one booster drawn as SelectItemsByConstCount(1) draws it, without allocating
+    /// once the lists have grown; None when the offer is empty.
+    BoosterType DrawOneBooster();
     /// One weighted pick; removes it from `from` and its chance from `theyTotalChance`.
     static BoosterParams SelectAndRemoveItem(std::vector<BoosterParams>& from, float& theyTotalChance);
+    /// Pickups per booster type the pool holds: the most the level's spawn distances put on the
+    /// road at once (ahead of the player up to the recycle distance behind it), and one more.
+    int32_t BoosterPoolTarget() const;
+    /// Tops the booster pool up to BoosterPoolTarget() pickups per template.
+    void PrewarmBoosters();
+    /// A pooled pickup of the template's type (a new copy when there is none), active and
+    /// placed at `position`, `rotation`, at full size.
+    Booster* TakeBooster(const Booster& prefab, const Engine::Vector3& position, const Engine::Quaternion& rotation);
+    /// Takes a pickup off the road and keeps it, inactive, for reuse.
+    void PutBoosterInPool(Booster& booster);
+    /// Number of booster pickups on the road.
+    int LiveBoosterCount() const { return static_cast<int>(liveBoosters.size()); }
     /// The first booster template of that type, or nullptr.
     Booster* GetBoosterPrefabBy(BoosterType boosterType) const;
     /// Places the springboard once the player is near the finish; true when placed now.
@@ -196,6 +215,9 @@ private:
     mutable bool reportedLevelRecord_ = false;
     bool reportedRoad_ = false;
     bool reportedSpringboard_ = false;
+    /// Scratch lists of the booster draw, kept so a spawn allocates nothing.
+    std::vector<BoosterParams> drawSure_;
+    std::vector<BoosterParams> drawWeighted_;
     /// The springboard made while the run is set up, put in play near the finish.
     Engine::Ref<Springboard> springboardSpare_;
     void PrepareSpringboard();

@@ -17,6 +17,11 @@ class AudioClip;
 
 class AudioSource : public Component {
 public:
+    /// Room for a clip's name, so an output changing clips (a pooled emitter) doesn't allocate.
+    AudioSource() {
+        clip.reserve(64);
+        loadedName_.reserve(64);
+    }
     /// Sound file under assets/ ("sounds/coin.wav"); ignored once SetClip gave a clip.
     std::string clip;
     float volume = 1.0f;
