@@ -1004,14 +1004,15 @@ void PhysicsWorld::Impl::CollectEvents() {
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         const int count = manifold->getNumContacts();
+        const ProxyRecord* r0 = RecordOf(manifold->getBody0());
+        const ProxyRecord* r1 = RecordOf(manifold->getBody1());
+        // Two triggers that ignore triggers never touch: nothing to report or keep.
+        if (r0 && r1 && IgnoringTrigger(*r0) && IgnoringTrigger(*r1)) continue;
         if (count == 0) {
             emptyManifolds.push_back({manifold, manifold->getBody0(), manifold->getBody1()});
             continue;
         }
-        const ProxyRecord* r0 = RecordOf(manifold->getBody0());
-        const ProxyRecord* r1 = RecordOf(manifold->getBody1());
         if (!r0 || !r1) continue;
-        if (IgnoringTrigger(*r0) && IgnoringTrigger(*r1)) continue;
         // Between two single colliders every point names the same pair: one entry for them all.
         const bool whole = r0->colliders.size() == 1 && !r0->compound && r1->colliders.size() == 1 && !r1->compound;
         for (int j = 0; j < count;) {
