@@ -8,6 +8,10 @@ ENGINE_REGISTER_COMPONENT(ObserverTrigger);
 
 IObserverUser* ObserverTrigger::User() const { return dynamic_cast<IObserverUser*>(user.Get()); }
 
+void ObserverTrigger::Awake() {
+    if (auto* volume = gameObject()->GetComponent<Engine::Collider>()) volume->SetIgnoresTriggers(true);
+}
+
 void ObserverTrigger::DropDestroyed() {
     for (size_t i = inside_.size(); i-- > 0;) {
         if (!inside_[i]) {

@@ -2,7 +2,8 @@
 // A trigger volume that keeps the list of solid objects inside it whose physics layer is in its
 // layer mask, and tells its user when one enters (spotted) or leaves (lost). Cars use three: a
 // forward volume that finds the car ahead and two side checkers that tell whether a lane beside
-// is free. Other trigger volumes (another car's observers, pickups) are not counted.
+// is free. Other trigger volumes (another car's observers, pickups) are not counted, and what a
+// car carries ignores other cars' observer volumes, so two observer volumes are never paired.
 //
 // Put it on an object with a trigger collider, as a child of the car whose body carries it.
 
@@ -29,6 +30,8 @@ public:
     /// Forgets everything inside without telling the user.
     void Clear();
 
+    /// Marks its trigger collider as ignoring triggers: two observer volumes never meet.
+    void Awake() override;
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
     /// A disabled or deactivated volume sees nothing: its list is emptied.

@@ -11,6 +11,13 @@ void Collider::SetIsTrigger(bool trigger) {
     ShapeChanged();
 }
 
+void Collider::SetIgnoresTriggers(bool ignores) {
+    if (ignores == ignoresTriggers_) return;
+    ignoresTriggers_ = ignores;
+    // Rebuilt, so its pairs are filtered again.
+    ShapeChanged();
+}
+
 void Collider::SetCenter(const Vector3& center) {
     if (center == center_) return;
     center_ = center;
@@ -28,6 +35,7 @@ Rigidbody* Collider::AttachedRigidbody() const { return PhysicsWorld::FindBodyFo
 void Collider::Reflect(FieldVisitor& v) {
     v("center", center_);
     v("isTrigger", isTrigger_);
+    v("ignoresTriggers", ignoresTriggers_);
     v("material", material_);
 }
 

@@ -37,6 +37,11 @@ public:
     /// A trigger reports enter and exit calls for what passes through it and is never touched.
     bool IsTrigger() const { return isTrigger_; }
     void SetIsTrigger(bool trigger);
+    /// Two triggers that both ignore triggers never meet: no calls between them, and their
+    /// contact points are not worked out (cheap for many volumes that look only for solid
+    /// objects). Other pairs are unchanged. Takes effect like a shape change.
+    bool IgnoresTriggers() const { return ignoresTriggers_; }
+    void SetIgnoresTriggers(bool ignores);
     /// Centre of the shape in the object's space, metres (before the object's scale).
     const Vector3& Center() const { return center_; }
     void SetCenter(const Vector3& center);
@@ -61,6 +66,7 @@ private:
 
     Vector3 center_{0.0f};
     bool isTrigger_ = false;
+    bool ignoresTriggers_ = false;
     PhysicMaterial material_;
 
     // Physics world bookkeeping.

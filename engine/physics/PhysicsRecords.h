@@ -123,7 +123,8 @@ struct FoundPoint {
     const ProxyRecord* recordA = nullptr;
     const ProxyRecord* recordB = nullptr;
     const void* manifold = nullptr;  // btPersistentManifold
-    int index = 0;                   // of the point in its manifold
+    int index = 0;                   // of the first point in its manifold
+    int count = 1;                   // points from `index` on that name this pair
     int order = 0;                   // of the point among all of the step's points
     bool aIsBody0 = false;           // whether `a` is on the manifold's first object
     bool penetrating = false;

@@ -50,6 +50,13 @@ std::string Describe(const Component& component) {
     return component.TypeName() + " on '" + component.gameObject()->Name() + "'";
 }
 
+// Whether a record is a trigger whose collider ignores other such triggers.
+bool IgnoringTrigger(const ProxyRecord& record) {
+    if (record.kind != ProxyKind::Trigger || record.colliders.empty()) return false;
+    const Collider* collider = record.colliders.front();
+    return collider && collider->IgnoresTriggers();
+}
+
 // Which pairs of collision objects Bullet looks at: the layer table, no two statics, and never
 // a body with its own triggers.
 struct LayerFilter final : btOverlapFilterCallback {
@@ -65,6 +72,31 @@ struct LayerFilter final : btOverlapFilterCallback {
         return a->body != b->body;
     }
 };
+
+// Two triggers that both ignore triggers never report, so their contact points are not worked
+// out. Their pair and its algorithm are still made as Bullet makes them: two boxes get their
+// (here always empty) manifold with the algorithm, which keeps Bullet's order of manifolds, and
+// with it the solver's order for everything else, as it was. Other shapes make theirs while
+// testing: they are tested as usual and their points left unread.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* object0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* object1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const ProxyRecord* r0 = PhysicsWorld::Impl::RecordOf(object0);
+    const ProxyRecord* r1 = PhysicsWorld::Impl::RecordOf(object1);
+    if (r0 && r1 && IgnoringTrigger(*r0) && IgnoringTrigger(*r1) &&
+        object0->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        object1->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        if (!pair.m_algorithm && dispatcher.needsCollision(object0, object1)) {
+            const btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0,
+                                                 object0->getWorldTransform(), -1, -1);
+            const btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1,
+                                                 object1->getWorldTransform(), -1, -1);
+            pair.m_algorithm = dispatcher.findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 const PhysicMaterial& MaterialAt(const ProxyRecord& record, int childIndex) {
     static const PhysicMaterial kDefault;
@@ -233,6 +265,7 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
     InstallBulletGlobals();
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -971,18 +1004,26 @@ void PhysicsWorld::Impl::CollectEvents() {
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
         const int count = manifold->getNumContacts();
+        const ProxyRecord* r0 = RecordOf(manifold->getBody0());
+        const ProxyRecord* r1 = RecordOf(manifold->getBody1());
+        // Two triggers that ignore triggers never touch: nothing to report or keep.
+        if (r0 && r1 && IgnoringTrigger(*r0) && IgnoringTrigger(*r1)) continue;
         if (count == 0) {
             emptyManifolds.push_back({manifold, manifold->getBody0(), manifold->getBody1()});
             continue;
         }
-        const ProxyRecord* r0 = RecordOf(manifold->getBody0());
-        const ProxyRecord* r1 = RecordOf(manifold->getBody1());
         if (!r0 || !r1) continue;
-        for (int j = 0; j < count; ++j) {
+        // Between two single colliders every point names the same pair: one entry for them all.
+        const bool whole = r0->colliders.size() == 1 && !r0->compound && r1->colliders.size() == 1 && !r1->compound;
+        for (int j = 0; j < count;) {
             const btManifoldPoint& point = manifold->getContactPoint(j);
             Collider* c0 = ColliderAt(*r0, point.m_index0);
             Collider* c1 = ColliderAt(*r1, point.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
+            const int run = whole ? count - j : 1;
+            if (!c0 || !c1 || c0 == c1) {
+                j += run;
+                continue;
+            }
             const bool zeroFirst = c0->InstanceId() < c1->InstanceId();
             FoundPoint found;
             found.a = zeroFirst ? c0 : c1;
@@ -993,18 +1034,24 @@ void PhysicsWorld::Impl::CollectEvents() {
             found.recordB = zeroFirst ? r1 : r0;
             found.manifold = manifold;
             found.index = j;
+            found.count = run;
             found.order = static_cast<int>(foundPoints.size());
             found.aIsBody0 = zeroFirst;
-            found.penetrating = point.getDistance() <= 0.0f;
+            for (int k = j; k < j + run && !found.penetrating; ++k) {
+                found.penetrating = manifold->getContactPoint(k).getDistance() <= 0.0f;
+            }
             foundPoints.push_back(found);
+            j += run;
         }
     }
     // Points of one pair together, pairs by key, points of a pair in the order Bullet gave them.
-    std::sort(foundPoints.begin(), foundPoints.end(), [](const FoundPoint& x, const FoundPoint& y) {
+    const auto byKey = [](const FoundPoint& x, const FoundPoint& y) {
         if (x.idA != y.idA) return x.idA < y.idA;
         if (x.idB != y.idB) return x.idB < y.idB;
         return x.order < y.order;
-    });
+    };
+    std::sort(foundPoints.begin(), foundPoints.end(), byKey);
+
     for (size_t i = 0; i < foundPoints.size();) {
         FoundGroup group;
         group.idA = foundPoints[i].idA;
@@ -1093,16 +1140,18 @@ void PhysicsWorld::Impl::CollectEvents() {
             for (size_t k = group.begin; k < group.end; ++k) {
                 const FoundPoint& ref = foundPoints[k];
                 const auto* manifold = static_cast<const btPersistentManifold*>(ref.manifold);
-                const btManifoldPoint& point = manifold->getContactPoint(ref.index);
-                const btVector3 normalTowardA = ref.aIsBody0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
-                ContactPoint contact;
-                contact.point = ToEngine((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
-                contact.normal = ToEngine(normalTowardA);
-                contact.separation = point.getDistance();
-                contact.thisCollider = first.a;
-                contact.otherCollider = first.b;
-                event.contacts.push_back(contact);
-                event.impulse += ToEngine(normalTowardA * point.getAppliedImpulse());
+                for (int index = ref.index; index < ref.index + ref.count; ++index) {
+                    const btManifoldPoint& point = manifold->getContactPoint(index);
+                    const btVector3 normalTowardA = ref.aIsBody0 ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+                    ContactPoint contact;
+                    contact.point = ToEngine((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+                    contact.normal = ToEngine(normalTowardA);
+                    contact.separation = point.getDistance();
+                    contact.thisCollider = first.a;
+                    contact.otherCollider = first.b;
+                    event.contacts.push_back(contact);
+                    event.impulse += ToEngine(normalTowardA * point.getAppliedImpulse());
+                }
             }
             event.relativeVelocity = VelocityOf(first.recordB) - VelocityOf(first.recordA);
         }

@@ -17,7 +17,7 @@
 // object, then to those of its body's object. Exits of a step come before its enters; within
 // each, events are ordered by the colliders' creation. A component that is destroyed, disabled or
 // deactivated during the calls gets no further calls in that step. Pairs of two static colliders
-// and a body's own triggers never report.
+// and a body's own triggers never report, nor two triggers that both ignore triggers.
 //
 // The world's first Rigidbody or Collider adds the system (reading Settings/Physics from the
 // world's assets) when the application has not added one.

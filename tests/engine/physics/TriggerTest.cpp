@@ -1,5 +1,7 @@
 // Trigger enter and exit calls, and the exits that a collider leaving the world produces.
 
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 
 namespace PhysicsTest {
@@ -177,6 +179,91 @@ TEST_F(TriggerTest, BodyOwnTriggerIsSilent) {
     Record(eye);
     Steps(10);
     EXPECT_TRUE(log.empty());
+}
+
+struct IgnoreCase {
+    const char* name;
+    bool eyeIgnores;   // the volume riding on the car ignores triggers
+    bool gateIgnores;  // the still volume it drives through ignores triggers
+    bool meet;         // the two volumes report each other
+};
+
+// Two volumes that both ignore triggers never meet; one that ignores them still meets a trigger
+// that doesn't, and both keep seeing the car's solid box.
+TEST_F(TriggerTest, VolumesThatBothIgnoreTriggersNeverMeet) {
+    const IgnoreCase cases[] = {
+        {"neither ignores", false, false, true},
+        {"only the riding volume ignores", true, false, true},
+        {"only the still volume ignores", false, true, true},
+        {"both ignore", true, true, false},
+    };
+    for (const IgnoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> calls;
+        World local;
+        local.AddSystem(std::make_unique<PhysicsWorld>(physics->Settings()));
+        GameObject* car = local.CreateGameObject("Car");
+        car->SetLayer(TRAFFIC);
+        car->transform().SetPosition({0.0f, 1.0f, 0.0f});
+        car->AddComponent<BoxCollider>()->SetSize(CAR_SIZE);
+        car->AddComponent<Rigidbody>()->SetUseGravity(false);
+        car->AddComponent<PathDriver>()->path = [](float t) { return Vector3(0.0f, 1.0f, 10.0f * t); };
+        GameObject* eye = local.CreateGameObject("Eye", &car->transform());
+        eye->SetLayer(TRAFFIC);
+        eye->transform().SetLocalPosition({0.0f, 0.0f, 5.0f});
+        auto* eyeVolume = eye->AddComponent<BoxCollider>();
+        eyeVolume->SetSize({1.0f, 1.0f, 4.0f});
+        eyeVolume->SetIsTrigger(true);
+        eyeVolume->SetIgnoresTriggers(c.eyeIgnores);
+        eye->AddComponent<ContactRecorder>()->log = &calls;
+
+        GameObject* gate = local.CreateGameObject("Gate");
+        gate->SetLayer(TRAFFIC);
+        gate->transform().SetPosition({0.0f, 1.0f, 20.0f});
+        auto* gateVolume = gate->AddComponent<BoxCollider>();
+        gateVolume->SetSize({6.0f, 4.0f, 1.0f});
+        gateVolume->SetIsTrigger(true);
+        gateVolume->SetIgnoresTriggers(c.gateIgnores);
+        gate->AddComponent<ContactRecorder>()->log = &calls;
+        for (int i = 0; i < 250; ++i) local.Tick(STEP);  // 50 m, through the gate and out
+
+        const auto seen = [&](const std::string& call) { return std::count(calls.begin(), calls.end(), call); };
+        EXPECT_EQ(seen("Gate:TriggerEnter(Car)"), 1);
+        EXPECT_EQ(seen("Gate:TriggerExit(Car)"), 1);
+        const long meetings = c.meet ? 1 : 0;
+        EXPECT_EQ(seen("Eye:TriggerEnter(Gate)"), meetings);
+        EXPECT_EQ(seen("Eye:TriggerExit(Gate)"), meetings);
+        EXPECT_EQ(seen("Gate:TriggerEnter(Eye)"), meetings);
+        EXPECT_EQ(seen("Gate:TriggerExit(Eye)"), meetings);
+        EXPECT_EQ(calls.size(), c.meet ? 6u : 2u) << ::testing::PrintToString(calls);
+    }
+}
+
+// Starting to ignore triggers while inside another such volume ends the meeting with exit calls.
+TEST_F(TriggerTest, IgnoringTriggersWhileInsideEndsTheMeeting) {
+    std::vector<std::string> calls;
+    GameObject* a = world.CreateGameObject("A");
+    a->SetLayer(TRAFFIC);
+    a->AddComponent<Rigidbody>()->SetUseGravity(false);
+    auto* aVolume = a->AddComponent<BoxCollider>();
+    aVolume->SetIsTrigger(true);
+    a->AddComponent<ContactRecorder>()->log = &calls;
+    GameObject* b = world.CreateGameObject("B");
+    b->SetLayer(TRAFFIC);
+    auto* bVolume = b->AddComponent<BoxCollider>();
+    bVolume->SetIsTrigger(true);
+    bVolume->SetIgnoresTriggers(true);
+    b->AddComponent<ContactRecorder>()->log = &calls;
+    Steps(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:TriggerEnter(B)", "B:TriggerEnter(A)"}));
+    calls.clear();
+    aVolume->SetIgnoresTriggers(true);
+    Steps(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:TriggerExit(B)", "B:TriggerExit(A)"}));
+    calls.clear();
+    aVolume->SetIgnoresTriggers(false);
+    Steps(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A:TriggerEnter(B)", "B:TriggerEnter(A)"}));
 }
 
 }  // namespace
