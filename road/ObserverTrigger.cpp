@@ -10,6 +10,8 @@ IObserverUser* ObserverTrigger::User() const { return dynamic_cast<IObserverUser
 
 void ObserverTrigger::Awake() {
     if (auto* volume = gameObject()->GetComponent<Engine::Collider>()) volume->SetIgnoresTriggers(true);
+    inside_.reserve(8);
+    counts_.reserve(8);
 }
 
 void ObserverTrigger::DropDestroyed() {
@@ -19,11 +21,6 @@ void ObserverTrigger::DropDestroyed() {
             counts_.erase(counts_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-}
-
-void ObserverTrigger::Awake() {
-    inside_.reserve(8);
-    counts_.reserve(8);
 }
 
 void ObserverTrigger::Clear() {

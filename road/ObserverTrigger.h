@@ -30,13 +30,12 @@ public:
     /// Forgets everything inside without telling the user.
     void Clear();
 
-    /// Marks its trigger collider as ignoring triggers: two observer volumes never meet.
+    /// Marks its trigger collider as ignoring triggers (two observer volumes never meet) and
+    /// makes room for the few objects a trigger holds at once, when the car is made.
     void Awake() override;
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
     /// A disabled or deactivated volume sees nothing: its list is emptied.
-    /// Room for the few objects a trigger holds at once, made when the car is made.
-    void Awake() override;
     void OnDisable() override;
     void Reflect(Engine::FieldVisitor& v) override;
 
