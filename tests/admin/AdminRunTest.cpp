@@ -15,6 +15,7 @@
 #include "events/Constants.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/StoredProfile.h"
 
 namespace {
 
@@ -30,13 +31,9 @@ class AdminRunTest : public ::testing::Test {
 protected:
     /// A stored profile that has seen the start tutorial, with `coins`.
     void SeedProfile(int coins) {
-        StorageData::PlayerInfo info;
-        info.version = StorageData::PlayerInfo::currentVersion;
-        info.tutorialStartTipWasShow = true;
+        StorageData::PlayerInfo info = TestSupport::TutorialSeenProfile();
         info.coinsCount = coins;
-        auto store = Engine::KeyValueStore::OpenInDirectory(data.Path());
-        store->SetString(Utilities::Constants::PLAYER_INFO_KEY_PREFIX, info.ToJson());
-        ASSERT_TRUE(store->Flush());
+        ASSERT_TRUE(TestSupport::StoreProfile(data.Path(), info));
     }
 
     StorageData::PlayerInfo StoredProfile() {

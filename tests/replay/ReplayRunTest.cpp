@@ -16,6 +16,7 @@
 #include "replay/ReplayFile.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/StoredProfile.h"
 #include "trace/TraceFile.h"
 
 namespace {
@@ -30,12 +31,7 @@ protected:
     void Record(const std::string& arguments, bool tutorialSeen = false) {
         fs::remove_all(folder / "data");
         if (tutorialSeen) {
-            StorageData::PlayerInfo info;
-            info.version = StorageData::PlayerInfo::currentVersion;
-            info.tutorialStartTipWasShow = true;
-            auto store = Engine::KeyValueStore::OpenInDirectory(folder / "data");
-            store->SetString(Utilities::Constants::PLAYER_INFO_KEY_PREFIX, info.ToJson());
-            ASSERT_TRUE(store->Flush());
+            ASSERT_TRUE(TestSupport::StoreProfile(folder / "data", TestSupport::TutorialSeenProfile()));
         }
         const auto result = TestSupport::RunGame("--scene 1 --data-dir '" + Path("data") + "' --record '" +
                                                  Path("run.rgr") + "' --events '" + Path("recorded.jsonl") + "' " +

@@ -20,6 +20,7 @@
 #include "events/Constants.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/StoredProfile.h"
 #include "trace/TraceFile.h"
 
 extern char** environ;
@@ -32,12 +33,7 @@ class TraceRunTest : public ::testing::Test {
 protected:
     /// A stored profile that has seen the start tutorial, so the level starts at once.
     void SetUp() override {
-        StorageData::PlayerInfo info;
-        info.version = StorageData::PlayerInfo::currentVersion;
-        info.tutorialStartTipWasShow = true;
-        auto store = Engine::KeyValueStore::OpenInDirectory(folder / "data");
-        store->SetString(Utilities::Constants::PLAYER_INFO_KEY_PREFIX, info.ToJson());
-        ASSERT_TRUE(store->Flush());
+        ASSERT_TRUE(TestSupport::StoreProfile(folder / "data", TestSupport::TutorialSeenProfile()));
     }
 
     std::string Game(const std::string& arguments) const {
