@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/reflection/Reflection.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/RenderSystem.h"
@@ -41,6 +42,13 @@ Mesh* MeshRenderer::GetMesh() {
         resolvedName_ = mesh;
     }
     return meshData_.get();
+}
+
+Mesh* MeshRenderer::MeshSeenFrom(const Vector3& eye) {
+    Mesh* near = GetMesh();
+    if (!farMesh_ || !(farDistance_ > 0.0f)) return near;
+    const Vector3 offset = transform().Position() - eye;
+    return glm::dot(offset, offset) >= farDistance_ * farDistance_ ? farMesh_.get() : near;
 }
 
 void MeshRenderer::OnEnable() {
