@@ -45,10 +45,8 @@ Mesh* MeshRenderer::GetMesh() {
 }
 
 Mesh* MeshRenderer::MeshSeenFrom(const Vector3& eye) {
-    Mesh* near = GetMesh();
-    if (!farMesh_ || !(farDistance_ > 0.0f)) return near;
     const Vector3 offset = transform().Position() - eye;
-    return glm::dot(offset, offset) >= farDistance_ * farDistance_ ? farMesh_.get() : near;
+    return MeshAtSquaredDistance(glm::dot(offset, offset));
 }
 
 void MeshRenderer::OnEnable() {

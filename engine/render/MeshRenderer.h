@@ -46,6 +46,11 @@ public:
     }
     /// The mesh drawn seen from `eye`.
     Mesh* MeshSeenFrom(const Vector3& eye);
+    /// The mesh drawn with the camera `squaredDistance` (metres squared) from this object's origin.
+    Mesh* MeshAtSquaredDistance(float squaredDistance) {
+        if (!farMesh_ || !(farDistance_ > 0.0f) || squaredDistance < farDistance_ * farDistance_) return GetMesh();
+        return farMesh_.get();
+    }
     Mesh* FarMesh() const { return farMesh_.get(); }
     float FarDistance() const { return farDistance_; }
 

@@ -1363,7 +1363,10 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
             continue;
         }
         // Far away, the cheaper stand-in when it has one (culled by the full mesh's bounds).
-        if (Mesh* far = renderer->MeshSeenFrom(eye); far != mesh) {
+        const Vector3 origin(model[3]);
+        if (Mesh* far = renderer->MeshAtSquaredDistance(glm::dot(origin - eye, origin - eye)); far != mesh) {
+            // The full mesh goes to the GPU with the far one, not in the middle of the approach.
+            GpuResources::Sync(*mesh);
             if (far->TriangleCount() == 0) continue;  // nothing worth drawing from this far
             const MeshSummary& farSummary = far->Summary();
             if (farSummary.indicesInRange && farSummary.finite) mesh = far;
