@@ -94,7 +94,14 @@ const CarBodyShape kShapes[] = {
 struct Model {
     std::shared_ptr<Mesh> body;
     std::shared_ptr<Mesh> lights;
+    // Drawn instead from kFarDetailDistance on: coarser wheels and rounded parts.
+    std::shared_ptr<Mesh> farBody;
+    std::shared_ptr<Mesh> farLights;
 };
+
+// A car this far from the camera is a few dozen pixels wide and half fogged: a wheel of eight
+// sides or a single bevel on the body looks the same as the full model there.
+constexpr float kFarDetailDistance = 70.0f;
 
 bool Tall(CarBodyStyle style) { return style == CarBodyStyle::Van || style == CarBodyStyle::Truck; }
 
@@ -245,9 +252,9 @@ void BuildCue(ModelBuilder& b, ModelBuilder& glow, const CarBodyShape& s, CarBod
     }
 }
 
-Model BuildModel(const KindLook& k, CarBodyStyle style) {
+Model BuildModel(const KindLook& k, CarBodyStyle style, ModelDetail detail) {
     const CarBodyShape& s = CarBody::ShapeOf(style);
-    ModelBuilder b, glow;
+    ModelBuilder b(detail), glow(detail);
     const float halfL = s.length * 0.5f, halfW = s.width * 0.5f;
     const bool police = k.cue == Cue::Police;
     const Color cabinColor = police ? Hex(0x1b2327) : Shade(k.paint, k.cue == Cue::Stripes ? 0.78f : 0.72f);
@@ -323,7 +330,7 @@ Model BuildModel(const KindLook& k, CarBodyStyle style) {
         glow.Box({side * lx, headY, halfL + 0.02f}, {0.34f, 0.14f, 0.06f}, kHeadLight);
         glow.Box({side * lx, lightY, -halfL - 0.02f}, {0.38f, 0.14f, 0.06f}, kTailLight);
     }
-    return {b.Finish(), glow.Finish()};
+    return {b.Finish(), glow.Finish(), nullptr, nullptr};
 }
 
 struct ModelCache {
@@ -339,7 +346,12 @@ const Model& ModelFor(int kindIndex, CarBodyStyle style) {
     ModelCache& cache = Cache();
     std::lock_guard lock(cache.mutex);
     auto [it, fresh] = cache.models.try_emplace({kindIndex, static_cast<int>(style)});
-    if (fresh) it->second = BuildModel(kKinds[kindIndex], style);
+    if (fresh) {
+        it->second = BuildModel(kKinds[kindIndex], style, ModelDetail::Full);
+        Model far = BuildModel(kKinds[kindIndex], style, ModelDetail::Far);
+        it->second.farBody = std::move(far.body);
+        it->second.farLights = std::move(far.lights);
+    }
     return it->second;
 }
 
@@ -403,6 +415,7 @@ MeshRenderer* Show(GameObject& object, std::shared_ptr<Mesh> mesh, bool unlit, b
     auto* renderer = object.GetComponent<MeshRenderer>();
     if (!renderer) renderer = object.AddComponent<MeshRenderer>();
     renderer->SetMesh(std::move(mesh));
+    renderer->SetFarMesh(nullptr, 0.0f);
     renderer->material = Material{};
     renderer->material.unlit = unlit;
     renderer->material.color.a = alpha;
@@ -475,10 +488,11 @@ void CarBody::Rebuild() {
     const int layer = gameObject()->Layer();
     Transform& parts = Child(transform(), kParts, layer)->transform();
     MeshRenderer* bodyRenderer = Show(*Child(parts, "Body", layer), body_, false, true);
+    bodyRenderer->SetFarMesh(model.farBody, kFarDetailDistance);
     const bool gold = kKinds[index].cue == Cue::Crown;
     // The gold car shines a little on its own: it reads as metal, not as yellow paint.
     if (gold) bodyRenderer->material.emissive = Color(0.07f, 0.045f, 0.0f, 1.0f);
-    Show(*Child(parts, "Lights", layer), lights_, true, false);
+    Show(*Child(parts, "Lights", layer), lights_, true, false)->SetFarMesh(model.farLights, kFarDetailDistance);
 
     if (playerTrim) {
         const Trim& trim = TrimFor(style);

@@ -10,7 +10,9 @@
 // children of a "CarBodyParts" child: "Body" (lit) and "Lights" (unlit), plus "PlayerTrim" on the
 // player's car and the sparkles of the gold car. Meshes are made once per kind and style and
 // shared by every car that looks the same, and every car uses the same two plain materials (the
-// gold car's body also glows faintly), so a road full of traffic is a handful of distinct meshes. Police cars also get an empty
+// gold car's body also glows faintly), so a road full of traffic is a handful of distinct meshes.
+// "Body" and "Lights" also carry a cheaper model of the same look (coarser wheels and round
+// parts), drawn instead for cars far from the camera. Police cars also get an empty
 // "LightBarMount" child on their roof, a direct child of this object, for the flashing light bar.
 
 #include <array>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "engine/render/MeshFactory.h"
 
@@ -28,7 +29,14 @@ const Mesh& UnitPrimitive(char shape, int rings, int segments) {
 
 }  // namespace
 
-ModelBuilder::ModelBuilder() : mesh_(std::make_shared<Mesh>()) {}
+ModelBuilder::ModelBuilder(ModelDetail detail) : mesh_(std::make_shared<Mesh>()), detail_(detail) {}
+
+int ModelBuilder::Segments(int wanted, int least, const Vector3& size) const {
+    if (detail_ == ModelDetail::Full || wanted <= least) return wanted;
+    const float largest = std::max({std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)});
+    if (largest > kKeepsDetail) return wanted;
+    return std::max(least, (wanted * 3 + 4) / 5);
+}
 
 void ModelBuilder::Box(const Vector3& centre, const Vector3& size, const Color& color, const Vector3& euler) {
     Add(UnitPrimitive('b', 0, 0), MeshFactory::Placement(centre, euler, size), color);
@@ -36,18 +44,20 @@ void ModelBuilder::Box(const Vector3& centre, const Vector3& size, const Color& 
 
 void ModelBuilder::Rounded(const Vector3& centre, const Vector3& size, float radius, const Color& color,
                            const Vector3& euler, int segments) {
+    if (detail_ == ModelDetail::Far) segments = std::min(segments, 1);
     const auto part = MeshFactory::RoundedBox(size, radius, segments);
     Add(*part, MeshFactory::Placement(centre, euler), color);
 }
 
 void ModelBuilder::Cylinder(const Vector3& centre, const Vector3& size, const Color& color, const Vector3& euler,
                             int segments) {
-    Add(UnitPrimitive('c', 0, segments), MeshFactory::Placement(centre, euler, size), color);
+    Add(UnitPrimitive('c', 0, Segments(segments, 4, size)), MeshFactory::Placement(centre, euler, size), color);
 }
 
 void ModelBuilder::Sphere(const Vector3& centre, const Vector3& size, const Color& color, int rings, int segments,
                           const Vector3& euler) {
-    Add(UnitPrimitive('s', rings, segments), MeshFactory::Placement(centre, euler, size), color);
+    Add(UnitPrimitive('s', Segments(rings, 3, size), Segments(segments, 5, size)), MeshFactory::Placement(centre, euler, size),
+        color);
 }
 
 void ModelBuilder::Wedge(const Vector3& base, const Vector3& size, const Color& color, const Vector3& euler) {
@@ -76,7 +86,7 @@ void ModelBuilder::Frustum(const Vector3& base, const Vector2& bottom, const Vec
 }
 
 void ModelBuilder::Cone(const Vector3& base, float diameter, float height, const Color& color, int segments) {
-    segments = std::max(segments, 3);
+    segments = std::max(Segments(segments, 5, Vector3(diameter, height, diameter)), 3);
     const float r = diameter * 0.5f;
     const Vector3 apex = base + Vector3(0, height, 0);
     const float slant = std::atan2(r, height);
@@ -112,7 +122,36 @@ void ModelBuilder::Quad(const Vector3& a, const Vector3& b, const Vector3& c, co
 }
 
 void ModelBuilder::Add(const Mesh& part, const Matrix4& placement, const Color& color) {
+    const size_t first = mesh_->indices.size();
+    const auto firstVertex = static_cast<uint32_t>(mesh_->vertices.size());
     MeshFactory::Append(*mesh_, part, placement, color);
+    if (floor_ <= -1e29f) return;
+    // Keep the part's triangles that reach above the floor, then only the vertices they use.
+    std::vector<uint32_t>& indices = mesh_->indices;
+    std::vector<MeshVertex>& vertices = mesh_->vertices;
+    size_t kept = first;
+    for (size_t i = first; i + 2 < indices.size(); i += 3) {
+        const auto below = [&](size_t k) { return vertices[indices[k]].position.y < floor_; };
+        if (below(i) && below(i + 1) && below(i + 2)) continue;
+        for (size_t k = 0; k < 3; ++k) indices[kept + k] = indices[i + k];
+        kept += 3;
+    }
+    indices.resize(kept);
+    constexpr uint32_t kUnused = ~0u;
+    std::vector<uint32_t> remap(vertices.size() - firstVertex, kUnused);
+    for (size_t i = first; i < indices.size(); ++i) {
+        if (indices[i] >= firstVertex) remap[indices[i] - firstVertex] = 0;
+    }
+    uint32_t next = firstVertex;
+    for (size_t v = 0; v < remap.size(); ++v) {
+        if (remap[v] == kUnused) continue;
+        vertices[next] = vertices[firstVertex + v];
+        remap[v] = next++;
+    }
+    vertices.resize(next);
+    for (size_t i = first; i < indices.size(); ++i) {
+        if (indices[i] >= firstVertex) indices[i] = remap[indices[i] - firstVertex];
+    }
 }
 
 std::shared_ptr<Mesh> ModelBuilder::Finish() {

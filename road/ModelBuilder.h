@@ -8,9 +8,17 @@
 #include "engine/math/Math.h"
 #include "engine/render/Mesh.h"
 
+/// How finely round parts are made: `Far` is the cheap stand-in for things seen from far away
+/// (about half the segments on small round parts, single bevels), where the difference is a pixel
+/// or two. Parts larger than `ModelBuilder::kKeepsDetail` keep their full tessellation at every
+/// detail: their outline stays large on screen however far they are.
+enum class ModelDetail { Full, Far };
+
 class ModelBuilder {
 public:
-    ModelBuilder();
+    static constexpr float kKeepsDetail = 10.0f;
+
+    explicit ModelBuilder(ModelDetail detail = ModelDetail::Full);
 
     /// Box of `size` centred on `centre`, turned by Euler angles in degrees.
     void Box(const Engine::Vector3& centre, const Engine::Vector3& size, const Engine::Color& color,
@@ -40,10 +48,20 @@ public:
     /// Any mesh, placed by a matrix and tinted.
     void Add(const Engine::Mesh& part, const Engine::Matrix4& placement, const Engine::Color& color);
 
+    ModelDetail Detail() const { return detail_; }
+    /// Triangles of the parts added from now on that lie wholly below this height are left out
+    /// (the buried part of a hill never shows); ClearFloor() keeps every triangle again.
+    void SetFloor(float y) { floor_ = y; }
+    void ClearFloor() { floor_ = -1e30f; }
     Engine::Mesh& Target() { return *mesh_; }
     /// The mesh built so far; the builder starts a new one.
     std::shared_ptr<Engine::Mesh> Finish();
 
 private:
+    /// Segments (or rings) to use for a round part of `size`: fewer at `Far` detail.
+    int Segments(int wanted, int least, const Engine::Vector3& size) const;
+
     std::shared_ptr<Engine::Mesh> mesh_;
+    ModelDetail detail_ = ModelDetail::Full;
+    float floor_ = -1e30f;
 };

@@ -143,10 +143,22 @@ float House(ModelBuilder& b, ModelBuilder& glow, Rng& rng, const Vector3& p, flo
     // Door and windows on both long sides.
     const Color window = desert ? Color(1.0f, 0.8f, 0.42f, 1.0f) : Hex(0x37474f);
     ModelBuilder& windows = desert ? glow : b;
+    // From far away only their outer faces show: one quad each instead of a thin box.
+    const bool far = b.Detail() == ModelDetail::Far;
     for (const float side : {-1.0f, 1.0f}) {
         const float z = side * (d * 0.5f + 0.02f);
-        b.Box(p + Turn(yaw, Vector3(-w * 0.25f, 0.9f, z)), {0.9f, 1.8f, 0.05f}, Hex(0x5d4037), {0, yaw, 0});
-        for (const float x : {0.05f, 0.3f}) windows.Box(p + Turn(yaw, Vector3(x * w, h * 0.55f, z)), {0.9f, 0.8f, 0.05f}, window, {0, yaw, 0});
+        auto pane = [&](ModelBuilder& into, float x, float y, float pw, float ph, const Color& c) {
+            if (!far) {
+                into.Box(p + Turn(yaw, Vector3(x, y, z)), {pw, ph, 0.05f}, c, {0, yaw, 0});
+                return;
+            }
+            const float face = z + side * 0.025f, hx = pw * 0.5f * side, hy = ph * 0.5f;
+            into.Quad(p + Turn(yaw, Vector3(x + hx, y - hy, face)), p + Turn(yaw, Vector3(x - hx, y - hy, face)),
+                      p + Turn(yaw, Vector3(x - hx, y + hy, face)), p + Turn(yaw, Vector3(x + hx, y + hy, face)),
+                      Turn(yaw, Vector3(0, 0, side)), c);
+        };
+        pane(b, -w * 0.25f, 0.9f, 0.9f, 1.8f, Hex(0x5d4037));
+        for (const float x : {0.05f, 0.3f}) pane(windows, x * w, h * 0.55f, 0.9f, 0.8f, window);
     }
     return 0.5f * std::hypot(w + 0.4f, d + 0.2f) + 0.1f;
 }
@@ -240,6 +252,7 @@ void RoadScenery::Reflect(FieldVisitor& v) {
     v("landingLength", landingLength);
     v("landingHalfWidth", landingHalfWidth);
     v("farReach", farReach);
+    v("farDetailDistance", farDetailDistance);
     v("restyleRoad", restyleRoad);
     v("applySky", applySky);
     v("fogStart", fogStart);
@@ -352,6 +365,7 @@ void RoadScenery::Rebuild() {
         const Vector3 origin = line.PointAtDistance((chunk.from + chunk.to) * 0.5f, how);
         Rng rng(static_cast<uint64_t>(static_cast<uint32_t>(seed)) * 1000003ull + static_cast<uint64_t>(i));
         ModelBuilder lit, glow;
+        ModelBuilder farLit(ModelDetail::Far), farGlow(ModelDetail::Far);
 
         // Tries one prop at a distance and lateral offset; keeps it only clear of the road: posts
         // may stand right beside the verge, everything else keeps `clearance` more room.
@@ -364,6 +378,10 @@ void RoadScenery::Rebuild() {
             // A little slack covers the spacing of the measuring points along the line.
             if (DistanceToLine(groundLine, ground) < clear + radius + 0.05f) return;
             if (InLanding(ground, radius)) return;
+            // The far version of the same prop: the same draws from the generator, so it stands
+            // where the full one stands with the same size and colours.
+            Rng farTrial = rng;
+            build(farLit, farGlow, farTrial, ground - origin, lateral);
             rng = trial;
             MeshFactory::Append(lit.Target(), probeLit.Target(), Matrix4(1.0f));
             MeshFactory::Append(glow.Target(), probeGlow.Target(), Matrix4(1.0f));
@@ -389,6 +407,8 @@ void RoadScenery::Rebuild() {
                 for (auto k = static_cast<long>(std::ceil(chunk.from / spacing)); static_cast<float>(k) * spacing < chunk.to; ++k) {
                     const float s = static_cast<float>(k) * spacing;
                     placeClear(s, side * (verge + 0.4f), verge, [&](ModelBuilder& b, ModelBuilder& g, Rng&, const Vector3& p, float) {
+                        // Thinner than a pixel from far away: left out of the far version.
+                        if (b.Detail() == ModelDetail::Far) return 0.1f;
                         const Vector3 dir = line.DirectionAtDistance(s, how);
                         return Marker(b, g, p, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg);
                     });
@@ -435,22 +455,36 @@ void RoadScenery::Rebuild() {
             for (int n = 0; n < farCount; ++n) {
                 const float s = chunk.from + rng.Next() * span;
                 const float lateral = side * (keepClear_ + 70.0f + rng.Next() * std::max(farReach - 70.0f, 10.0f));
-                place(s, lateral, [&](ModelBuilder& b, ModelBuilder&, Rng& r, const Vector3& p, float) {
-                    return Hill(b, r, p, r.Range(0, 360), desert);
+                place(s, lateral, [&](ModelBuilder& b, ModelBuilder&, Rng& r, const Vector3& p, float at) {
+                    // What lies wholly under the ground is never seen, not even from the air. The
+                    // ground falls away from the road, so the floor sits under its lowest point
+                    // across the widest hill.
+                    const float fall = std::max(0.0f, groundAt(at) - groundAt(at + side * 60.0f));
+                    b.SetFloor(p.y - 1.0f - fall);
+                    const float radius = Hill(b, r, p, r.Range(0, 360), desert);
+                    b.ClearFloor();
+                    return radius;
                 });
             }
         }
         chunk.lit = lit.Finish();
         chunk.glow = glow.Finish();
+        chunk.farLit = farLit.Finish();
+        chunk.farGlow = farGlow.Finish();
         GameObject* object = GetWorld().CreateGameObject("SceneryChunk " + std::to_string(i), &container->transform());
         object->transform().SetPositionAndRotation(origin, Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
         // A stretch with nothing on it (a short last chunk) draws nothing.
-        if (!chunk.lit->indices.empty()) object->AddComponent<MeshRenderer>()->SetMesh(chunk.lit);
+        if (!chunk.lit->indices.empty()) {
+            auto* renderer = object->AddComponent<MeshRenderer>();
+            renderer->SetMesh(chunk.lit);
+            renderer->SetFarMesh(chunk.farLit, farDetailDistance);
+        }
         if (!chunk.glow->indices.empty()) {
             GameObject* glowing = GetWorld().CreateGameObject("Glow", &object->transform());
             glowing->transform().SetLocalPosition(Vector3(0.0f));
             auto* glowRenderer = glowing->AddComponent<MeshRenderer>();
             glowRenderer->SetMesh(chunk.glow);
+            glowRenderer->SetFarMesh(chunk.farGlow, farDetailDistance);
             glowRenderer->material.unlit = true;
             glowRenderer->castShadows = false;
         }

@@ -3,7 +3,8 @@
 // hills (or cacti, adobe houses and mesas in the desert), placed from the road's spline with a
 // fixed seed so a level looks the same every run. Nothing stands on the road or its verge. The
 // props of each chunk of road are merged into one lit mesh (and one unlit mesh for what glows:
-// lamps, lit windows), so the whole scenery costs one or two draws per chunk.
+// lamps, lit windows), so the whole scenery costs one or two draws per chunk. Each chunk also has a
+// cheaper far version (coarser round props, no marker posts) drawn once it is far and fogged.
 //
 //   {"type": "RoadScenery", "theme": "Countryside", "seed": 7}
 //
@@ -63,6 +64,9 @@ public:
     bool restyleRoad = true;
     /// Gives the main camera the theme's sky gradient and a fog of the horizon's colour.
     bool applySky = true;
+    /// Distance from the camera to a chunk's middle from which the chunk draws its far version:
+    /// fewer segments on small round props, no marker posts (0 = always the full version).
+    float farDetailDistance = 160.0f;
     /// Distance fog the main camera gets when it has none of its own, metres (off while
     /// fogEnd <= fogStart).
     float fogStart = 120.0f;
@@ -87,6 +91,9 @@ public:
         Engine::Ref<Engine::GameObject> object;
         std::shared_ptr<Engine::Mesh> lit;
         std::shared_ptr<Engine::Mesh> glow;
+        /// The cheaper versions drawn beyond `farDetailDistance`.
+        std::shared_ptr<Engine::Mesh> farLit;
+        std::shared_ptr<Engine::Mesh> farGlow;
     };
     const std::vector<Chunk>& Chunks() const { return chunks_; }
     /// Half the width kept free around the centre line: the road's verge edge plus `clearance`.

@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/platform/Log.h"
 #include "engine/reflection/Reflection.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/RenderSystem.h"
@@ -41,6 +42,11 @@ Mesh* MeshRenderer::GetMesh() {
         resolvedName_ = mesh;
     }
     return meshData_.get();
+}
+
+Mesh* MeshRenderer::MeshSeenFrom(const Vector3& eye) {
+    const Vector3 offset = transform().Position() - eye;
+    return MeshAtSquaredDistance(glm::dot(offset, offset));
 }
 
 void MeshRenderer::OnEnable() {

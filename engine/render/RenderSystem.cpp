@@ -1362,6 +1362,15 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
             report(*renderer, "its bounds are not finite numbers (NaN or infinite vertices, position or scale)");
             continue;
         }
+        // Far away, the cheaper stand-in when it has one (culled by the full mesh's bounds).
+        const Vector3 origin(model[3]);
+        if (Mesh* far = renderer->MeshAtSquaredDistance(glm::dot(origin - eye, origin - eye)); far != mesh) {
+            // The full mesh goes to the GPU with the far one, not in the middle of the approach.
+            GpuResources::Sync(*mesh);
+            if (far->TriangleCount() == 0) continue;  // nothing worth drawing from this far
+            const MeshSummary& farSummary = far->Summary();
+            if (farSummary.indicesInRange && farSummary.finite) mesh = far;
+        }
         const bool opaque = material.color.a >= 1.0f;
         if (opaque && hardShadows && renderer->castShadows) {
             const uint32_t instance = stage(model, Color::White(), Color::Black(), noUvRect);
@@ -1375,7 +1384,7 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
         }
         const float distance = DistanceToBox(eye, low, high);
         Texture* texture = ResolveTexture(world, renderer->material);
-        const uint32_t variant = sceneVariant(fogSpan(low, high), opaque, lighting(material, summary, distance),
+        const uint32_t variant = sceneVariant(fogSpan(low, high), opaque, lighting(material, mesh->Summary(), distance),
                                               texture != gl_->white.get());
         if (!gl_->Variant(variant).id) {
             report(*renderer, "no shader variant for its material could be built (see the shader error above)");

@@ -145,6 +145,42 @@ TEST_F(RenderBatchingTest, FrameCountsAreTheDrawsTrianglesAndSwitchesOfTheFrame)
     EXPECT_NE(report.find("48 triangles"), std::string::npos) << report;
 }
 
+TEST_F(RenderBatchingTest, AFarMeshStandsInOnlyFromItsDistanceOnAndAnEmptyOneDrawsNothing) {
+    struct Case {
+        const char* what;
+        float z;  // distance of the object ahead of the camera
+        float switchAt;
+        bool emptyFar;
+        int64_t triangles;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"nearer than the switch: the full box", 8.0f, 10.0f, false, 12, true},
+        {"beyond the switch: the two-triangle stand-in", 12.0f, 10.0f, false, 2, true},
+        {"no switch distance: always the full box", 12.0f, 0.0f, false, 12, true},
+        {"beyond the switch with an empty stand-in: nothing", 12.0f, 10.0f, true, 0, false},
+    };
+    Open(90, 160);
+    AddCamera();
+    render->RecordFrameStats(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshRenderer* box = AddBox({0, 0, c.z}, Color::Red());
+        box->transform().SetLocalScale(Vector3(4.0f));
+        // A square facing the camera, as large as the box's front.
+        auto far = std::make_shared<Engine::Mesh>();
+        if (!c.emptyFar) {
+            Engine::MeshFactory::Append(*far, *Engine::MeshFactory::BuiltIn("Quad"),
+                                        Engine::MeshFactory::Placement({0, 0, -0.5f}));
+        }
+        box->SetFarMesh(far, c.switchAt);
+        const auto& image = Frame();
+        EXPECT_EQ(render->LastFrameStats().triangles, c.triangles);
+        EXPECT_EQ(Near(image.Pixel(45, 80), Color::Red()), c.drawn);
+        box->gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(RenderBatchingTest, StaticRenderersDrawMergedAndLeaveThePictureWhenDestroyed) {
     Open(90, 160);
     AddCamera()->transform().SetPosition({10, 0, 0});

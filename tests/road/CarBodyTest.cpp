@@ -116,6 +116,36 @@ TEST_F(CarBodyTest, CarsOfTheSameKindAndStyleShareTheirMeshesAndMaterials) {
     }
 }
 
+TEST_F(CarBodyTest, FarAwayEveryLookDrawsACheaperModelOfTheSameSizeSharedByItsCars) {
+    for (const CarBodyStyle style : {CarBodyStyle::Small, CarBodyStyle::Saloon, CarBodyStyle::Sports, CarBodyStyle::Van,
+                                     CarBodyStyle::Truck}) {
+        SCOPED_TRACE(Engine::EnumToString(style));
+        CarBody* car = MakeCar("Police", style, false, "Far");
+        CarBody* twin = MakeCar("Police", style, false, "Twin");
+        auto* body = Part(*car, "Body")->GetComponent<Engine::MeshRenderer>();
+        auto* lights = Part(*car, "Lights")->GetComponent<Engine::MeshRenderer>();
+        ASSERT_NE(body->FarMesh(), nullptr);
+        ASSERT_NE(lights->FarMesh(), nullptr);
+        EXPECT_GT(body->FarDistance(), 0.0f);
+        EXPECT_EQ(body->FarMesh(), Part(*twin, "Body")->GetComponent<Engine::MeshRenderer>()->FarMesh());
+        EXPECT_LT(body->FarMesh()->TriangleCount() * 10, car->BodyMesh()->TriangleCount() * 9) << "at least a tenth cheaper";
+        EXPECT_LE(lights->FarMesh()->TriangleCount(), car->LightsMesh()->TriangleCount());
+        const auto [low, high] = car->BodyMesh()->Bounds();
+        const auto [farLow, farHigh] = body->FarMesh()->Bounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(low[axis], farLow[axis], 0.05f) << "axis " << axis;
+            EXPECT_NEAR(high[axis], farHigh[axis], 0.05f) << "axis " << axis;
+        }
+        // Seen from near, the full model; from far, the cheaper one.
+        const Vector3 at = car->transform().Position();
+        EXPECT_EQ(body->MeshSeenFrom(at + Vector3(0, 3, -8)), car->BodyMesh().get());
+        EXPECT_EQ(body->MeshSeenFrom(at + Vector3(0, 3, -body->FarDistance() - 1.0f)), body->FarMesh());
+    }
+    // The player's trim has no stand-in: the camera is always near the player.
+    CarBody* player = MakeCar("Red", CarBodyStyle::Saloon, true, "Player");
+    EXPECT_EQ(Part(*player, "PlayerTrim")->GetComponent<Engine::MeshRenderer>()->FarMesh(), nullptr);
+}
+
 TEST_F(CarBodyTest, EveryKindShowsItsOwnPaintAndAShapeCueBesideIt) {
     const std::map<std::string, Color> paint{{"Red", {0xe5 / 255.0f, 0x39 / 255.0f, 0x35 / 255.0f}},
                                              {"Yellow", {0xfd / 255.0f, 0xd8 / 255.0f, 0x35 / 255.0f}},

@@ -129,6 +129,38 @@ TEST_F(RoadSceneryTest, PropsAreMergedIntoAMeshOrTwoPerChunkAlongTheWholeRoad) {
     EXPECT_GT(props, 10 * chunks.size()) << "many props, few draws";
 }
 
+TEST_F(RoadSceneryTest, EachChunkHasACheaperFarVersionOfTheSamePropsInTheSamePlaces) {
+    MakeRoad({{0, 0, 0}, {0, 0, 400}, {100, 0, 900}});
+    for (const SceneryTheme theme : {SceneryTheme::Countryside, SceneryTheme::Desert}) {
+        SCOPED_TRACE(Engine::EnumToString(theme));
+        RoadScenery* scenery = MakeScenery(theme, 4);
+        size_t full = 0, far = 0;
+        for (const RoadScenery::Chunk& chunk : scenery->Chunks()) {
+            ASSERT_TRUE(chunk.farLit && chunk.farGlow);
+            EXPECT_LT(chunk.farLit->TriangleCount(), chunk.lit->TriangleCount()) << "chunk at " << chunk.from << " m";
+            EXPECT_LE(chunk.farGlow->TriangleCount(), chunk.glow->TriangleCount());
+            full += chunk.lit->TriangleCount() + chunk.glow->TriangleCount();
+            far += chunk.farLit->TriangleCount() + chunk.farGlow->TriangleCount();
+            // The same outline: the far version fills the same box, give or take the facets of a
+            // coarser round prop.
+            const Engine::MeshSummary& a = chunk.lit->Summary();
+            const Engine::MeshSummary& b = chunk.farLit->Summary();
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(a.low[axis], b.low[axis], 1.0f) << "axis " << axis;
+                EXPECT_NEAR(a.high[axis], b.high[axis], 1.0f) << "axis " << axis;
+            }
+            // Drawn in place of the full chunk from the chosen distance on.
+            const auto* renderer = chunk.object->GetComponent<Engine::MeshRenderer>();
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_EQ(renderer->FarMesh(), chunk.farLit.get());
+            EXPECT_FLOAT_EQ(renderer->FarDistance(), scenery->farDetailDistance);
+        }
+        EXPECT_LT(far * 4, full * 3) << "the far version costs well under the full one";
+        world.Destroy(scenery->gameObject());
+        Step(1);
+    }
+}
+
 TEST_F(RoadSceneryTest, EnvironmentTemplatesThemeTheRoadAndSkyOfARealScene) {
     world.SetAssetsRoot(ROADGAME_SOURCE_DIR "/assets");
     TestSupport::LogCapture log;
