@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,15 @@ TEST_F(ReplayRunTest, RunsOfEveryInputReplayToTheSameTrace) {
         EXPECT_TRUE(recorded == Read("replayed.jsonl")) << "the replay's trace differs from the run's";
         EXPECT_EQ(Profile("replayed"), Profile("data"));
     }
-    // The window run's frames did not all last the same: the recording holds their times.
-    EXPECT_NE(Read("run.rgr").find("\n3 dt "), std::string::npos);
+    // The window run's frames did not all last the same: the recording holds their times (which
+    // frames change depends on the machine's timing, so any change after the first frame counts).
+    std::istringstream lines(Read("run.rgr"));
+    int changedTimes = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(" dt ");
+        if (at != std::string::npos && at > 0 && line.find_first_not_of("0123456789") == at) ++changedTimes;
+    }
+    EXPECT_GE(changedTimes, 2);
 }
 
 TEST_F(ReplayRunTest, ARecordingThatDoesNotFitIsRefusedWithOneLine) {
