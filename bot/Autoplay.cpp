@@ -213,12 +213,13 @@ void Autoplay::ScoreLanes(const Car& player, const Roadway& road, std::array<flo
     const Engine::Vector3 forward = me.Forward();
     const Engine::Vector3 right = me.Right();
     const float laneOffset = road.linesPos[static_cast<size_t>(std::clamp<int32_t>(current, 0, static_cast<int32_t>(lanes) - 1))];
-    // Boosters come from a pool: the list of them (inactive ones too) is looked up twice a second
-    // at most; one that is not on the road now is skipped.
+    // Boosters come from a pool: the list of this world's boosters in play (inactive ones too,
+    // in the order they were made) is taken twice a second; one that is not on the road now is
+    // skipped.
     if (frame_ - boostersFoundAt_ >= BOOSTER_LOOKUP_FRAMES || boostersFoundAt_ < 0) {
         boostersFoundAt_ = frame_;
         boosters_.clear();
-        for (Booster* booster : world_.FindObjectsOfType<Booster>(true)) boosters_.emplace_back(booster);
+        Booster::InPlay(world_, boosters_);
     }
     for (const Engine::Ref<Booster>& ref : boosters_) {
         const Booster* booster = ref.Get();
