@@ -85,8 +85,8 @@ Engine::GameObject* Autoplay::FindDescendant(Engine::GameObject& root, const cha
 }
 
 void Autoplay::FindWindows() {
-    // The windows come with the scene: look them up again when another scene has loaded (its own
-    // game manager) and now and then, rather than searching the whole scene at every decision.
+    // The windows come with the scene: take their list again when another scene has loaded (its
+    // own game manager) and now and then, rather than at every decision.
     GameManager* manager = GameManager::Instance();
     if (manager == sceneManager_.Get() && manager && windowLookups_ > 0) {
         --windowLookups_;
@@ -96,7 +96,7 @@ void Autoplay::FindWindows() {
     windowLookups_ = WINDOW_LOOKUP_EVERY;
     boostersFoundAt_ = -1;
     windows_.clear();
-    for (PopUpWindow* window : world_.FindObjectsOfType<PopUpWindow>(true)) windows_.emplace_back(window);
+    PopUpWindow::InPlay(world_, windows_);
 }
 
 bool Autoplay::AnswerWindows() {
@@ -198,7 +198,7 @@ void Autoplay::ScoreLanes(const Car& player, const Roadway& road, std::array<flo
         score[lane] += looksSame ? 10.0f + 40.0f * soon : -50.0f - 100.0f * soon;
     }
     // The police behind: close in the same lane it rams; moving aside lets it run into traffic.
-    if (const PoliceCarManager* police = world_.FindObjectOfType<PoliceCarManager>()) {
+    if (const PoliceCarManager* police = Police()) {
         const PoliceCar* chaser = police->policeCar.Get();
         if (chaser && chaser->isAlive && chaser->gameObject()->ActiveInHierarchy()) {
             const float behind = player.distanceOnRoad - chaser->distanceOnRoad;
@@ -234,6 +234,17 @@ void Autoplay::ScoreLanes(const Car& player, const Roadway& road, std::array<flo
         }
         score[lane] += 15.0f + 25.0f * (1.0f - ahead / lookAhead_);
     }
+}
+
+const PoliceCarManager* Autoplay::Police() {
+    // The scene's police manager, kept while it stays in play; searched again once it is gone
+    // (another scene) or out of play.
+    PoliceCarManager* police = police_.Get();
+    if (!police || !police->gameObject()->ActiveInHierarchy()) {
+        police = world_.FindObjectOfType<PoliceCarManager>();
+        police_ = Engine::Ref<PoliceCarManager>(police);
+    }
+    return police;
 }
 
 bool Autoplay::Blocked(const Car& player, int32_t lane) const {

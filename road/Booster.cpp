@@ -1,8 +1,7 @@
 #include "road/Booster.h"
 
-#include <algorithm>
-
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Roster.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/animation/Tween.h"
 #include "engine/scene/World.h"
@@ -12,40 +11,19 @@
 ENGINE_REGISTER_COMPONENT(Booster);
 
 namespace {
-// Every woken booster of every world, by instance id (the order they were made). Weak, so one
-// freed without its destroy call (a world torn down in a hurry) reads as empty.
-struct Registered {
-    int64_t id;
-    Engine::Ref<Booster> booster;
-};
-std::vector<Registered>& Registry() {
-    static std::vector<Registered> boosters;
+Engine::Roster<Booster>& Boosters() {
+    static Engine::Roster<Booster> boosters;
     return boosters;
 }
-bool Before(const Registered& entry, int64_t id) { return entry.id < id; }
 }  // namespace
 
 void Booster::InPlay(const Engine::World& world, std::vector<Engine::Ref<Booster>>& out) {
-    const auto scenes = world.LiveScenes();
-    for (const Registered& entry : Registry()) {
-        const Booster* booster = entry.booster.Get();
-        if (!booster) continue;
-        const Engine::Scene* scene = booster->gameObject()->GetScene();
-        if (scene && (scene == scenes[0] || scene == scenes[1])) out.emplace_back(entry.booster);
-    }
+    Boosters().Collect(world, out);
 }
 
-void Booster::Awake() {
-    std::vector<Registered>& boosters = Registry();
-    std::erase_if(boosters, [](const Registered& entry) { return !entry.booster; });
-    boosters.insert(std::lower_bound(boosters.begin(), boosters.end(), InstanceId(), Before), {InstanceId(), this});
-}
+void Booster::Awake() { Boosters().Add(*this); }
 
-void Booster::OnDestroy() {
-    std::vector<Registered>& boosters = Registry();
-    auto it = std::lower_bound(boosters.begin(), boosters.end(), InstanceId(), Before);
-    if (it != boosters.end() && it->id == InstanceId()) boosters.erase(it);
-}
+void Booster::OnDestroy() { Boosters().Remove(*this); }
 
 void Booster::DestroyByScale(float duration) {
     Engine::Tween::Scale(transform(), Engine::Vector3(0.0f), duration).OnComplete([this] {
