@@ -39,11 +39,13 @@ int ModelBuilder::Segments(int wanted, int least, const Vector3& size) const {
 }
 
 void ModelBuilder::Box(const Vector3& centre, const Vector3& size, const Color& color, const Vector3& euler) {
+    if (keepNothing_) return;
     Add(UnitPrimitive('b', 0, 0), MeshFactory::Placement(centre, euler, size), color);
 }
 
 void ModelBuilder::Rounded(const Vector3& centre, const Vector3& size, float radius, const Color& color,
                            const Vector3& euler, int segments) {
+    if (keepNothing_) return;
     if (detail_ == ModelDetail::Far) segments = std::min(segments, 1);
     const auto part = MeshFactory::RoundedBox(size, radius, segments);
     Add(*part, MeshFactory::Placement(centre, euler), color);
@@ -51,21 +53,25 @@ void ModelBuilder::Rounded(const Vector3& centre, const Vector3& size, float rad
 
 void ModelBuilder::Cylinder(const Vector3& centre, const Vector3& size, const Color& color, const Vector3& euler,
                             int segments) {
+    if (keepNothing_) return;
     Add(UnitPrimitive('c', 0, Segments(segments, 4, size)), MeshFactory::Placement(centre, euler, size), color);
 }
 
 void ModelBuilder::Sphere(const Vector3& centre, const Vector3& size, const Color& color, int rings, int segments,
                           const Vector3& euler) {
+    if (keepNothing_) return;
     Add(UnitPrimitive('s', Segments(rings, 3, size), Segments(segments, 5, size)), MeshFactory::Placement(centre, euler, size),
         color);
 }
 
 void ModelBuilder::Wedge(const Vector3& base, const Vector3& size, const Color& color, const Vector3& euler) {
+    if (keepNothing_) return;
     Add(UnitPrimitive('w', 0, 0), MeshFactory::Placement(base, euler, size), color);
 }
 
 void ModelBuilder::Frustum(const Vector3& base, const Vector2& bottom, const Vector2& top, float height, float topShift,
                            const Color& color) {
+    if (keepNothing_) return;
     const Vector3 tc = base + Vector3(0, height, topShift);
     const Vector3 b[4] = {base + Vector3(-bottom.x, 0, -bottom.y) * 0.5f, base + Vector3(bottom.x, 0, -bottom.y) * 0.5f,
                           base + Vector3(bottom.x, 0, bottom.y) * 0.5f, base + Vector3(-bottom.x, 0, bottom.y) * 0.5f};
@@ -86,6 +92,7 @@ void ModelBuilder::Frustum(const Vector3& base, const Vector2& bottom, const Vec
 }
 
 void ModelBuilder::Cone(const Vector3& base, float diameter, float height, const Color& color, int segments) {
+    if (keepNothing_) return;
     segments = std::max(Segments(segments, 5, Vector3(diameter, height, diameter)), 3);
     const float r = diameter * 0.5f;
     const Vector3 apex = base + Vector3(0, height, 0);
@@ -111,6 +118,7 @@ void ModelBuilder::Cone(const Vector3& base, float diameter, float height, const
 
 void ModelBuilder::Quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& normal,
                         const Color& color) {
+    if (keepNothing_) return;
     MeshVertex v[4];
     const Vector3 corners[4] = {a, b, c, d};
     for (int i = 0; i < 4; ++i) {
@@ -122,6 +130,7 @@ void ModelBuilder::Quad(const Vector3& a, const Vector3& b, const Vector3& c, co
 }
 
 void ModelBuilder::Add(const Mesh& part, const Matrix4& placement, const Color& color) {
+    if (keepNothing_) return;
     const size_t first = mesh_->indices.size();
     const auto firstVertex = static_cast<uint32_t>(mesh_->vertices.size());
     MeshFactory::Append(*mesh_, part, placement, color);

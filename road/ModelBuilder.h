@@ -49,6 +49,9 @@ public:
     void Add(const Engine::Mesh& part, const Engine::Matrix4& placement, const Engine::Color& color);
 
     ModelDetail Detail() const { return detail_; }
+    /// From now on parts are ignored and the builder stays empty: a world where nothing is drawn
+    /// (a headless run) still places its models by the same draws, without their geometry.
+    void KeepNothing() { keepNothing_ = true; }
     /// Triangles of the parts added from now on that lie wholly below this height are left out
     /// (the buried part of a hill never shows); ClearFloor() keeps every triangle again.
     void SetFloor(float y) { floor_ = y; }
@@ -64,4 +67,5 @@ private:
     std::shared_ptr<Engine::Mesh> mesh_;
     ModelDetail detail_ = ModelDetail::Full;
     float floor_ = -1e30f;
+    bool keepNothing_ = false;
 };

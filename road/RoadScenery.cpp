@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/RoadMeshCreator.h"
 #include "road/ModelBuilder.h"
 #include "road/RoadGameField.h"
@@ -404,6 +405,13 @@ void RoadScenery::Rebuild() {
     const auto count = std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
     const auto how = line.IsClosed() ? EndOfPathInstruction::Loop : EndOfPathInstruction::Stop;
     const float amount = std::clamp(density, 0.0f, 10.0f);
+    // A world that draws nothing (a headless run) places every prop by the same draws but keeps
+    // no geometry, so its chunks get no renderers.
+    RenderSystem* render = GetWorld().GetSystem<RenderSystem>();
+    const bool drawn = !render || render->Backend().HasGl();
+    const auto keep = [drawn](ModelBuilder& builder) {
+        if (!drawn) builder.KeepNothing();
+    };
     const LineGrid groundLine(GroundLine(line));
     landings_ = FindLandings(line);
     GameObject* container = GetWorld().CreateGameObject("Scenery", &transform());
@@ -416,6 +424,7 @@ void RoadScenery::Rebuild() {
         Rng rng(static_cast<uint64_t>(static_cast<uint32_t>(seed)) * 1000003ull + static_cast<uint64_t>(i));
         ModelBuilder lit, glow;
         ModelBuilder farLit(ModelDetail::Far), farGlow(ModelDetail::Far);
+        for (ModelBuilder* builder : {&lit, &glow, &farLit, &farGlow}) keep(*builder);
 
         // Tries one prop at a distance and lateral offset; keeps it only clear of the road: posts
         // may stand right beside the verge, everything else keeps `clearance` more room.
@@ -424,6 +433,8 @@ void RoadScenery::Rebuild() {
             const Vector3 ground = f.point + f.normal * lateral + Vector3(0, groundAt(lateral), 0);
             Rng trial = rng;
             ModelBuilder probeLit, probeGlow;
+            keep(probeLit);
+            keep(probeGlow);
             const float radius = build(probeLit, probeGlow, trial, ground - origin, lateral);
             // A little slack covers the spacing of the measuring points along the line.
             if (groundLine.Within(ground, clear + radius + 0.05f)) return;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@
 #include "engine/math/SplinePathComponent.h"
 #include "engine/scene/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/HeadlessBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/RoadMeshCreator.h"
 #include "road/RoadScenery.h"
 #include "support/LogCapture.h"
@@ -99,6 +102,44 @@ TEST_F(RoadSceneryTest, SameSeedSamePlacesOtherSeedOtherPlaces) {
     const RoadScenery* other = MakeScenery(SceneryTheme::Countryside, 43);
     EXPECT_EQ(positions(*first), positions(*again));
     EXPECT_NE(positions(*first), positions(*other));
+}
+
+// A world that draws nothing (a headless run) places the same props as one that draws, but
+// builds none of their geometry and gives its chunks no renderers.
+TEST_F(RoadSceneryTest, AWorldThatDrawsNothingPlacesTheSamePropsWithoutGeometry) {
+    MakeRoad(kBends);
+    auto positions = [](const RoadScenery& s) {
+        std::vector<float> out;
+        for (const auto& p : s.Placements()) out.insert(out.end(), {p.position.x, p.position.z, p.radius});
+        return out;
+    };
+    for (const SceneryTheme theme : {SceneryTheme::Countryside, SceneryTheme::Desert}) {
+        SCOPED_TRACE(Engine::EnumToString(theme));
+        Engine::World headless;
+        headless.AddSystem(std::make_unique<Engine::RenderSystem>(std::make_unique<Engine::HeadlessBackend>(540, 960)));
+        GameObject* road = headless.CreateGameObject("Road");
+        road->AddComponent<Engine::SplinePathComponent>()->SetControlPoints(kBends);
+        road->AddComponent<Engine::RoadMeshCreator>();
+        auto* unseen = headless.CreateGameObject("Scenery")->AddComponent<RoadScenery>();
+        unseen->theme = theme;
+        unseen->seed = 9;
+        headless.Tick(kFrame);
+        world.MakeCurrent();
+        const RoadScenery* seen = MakeScenery(theme, 9);
+
+        ASSERT_GT(seen->Placements().size(), 50u);
+        EXPECT_EQ(positions(*unseen), positions(*seen));
+        ASSERT_EQ(unseen->Chunks().size(), seen->Chunks().size());
+        size_t drawn = 0;
+        for (size_t i = 0; i < seen->Chunks().size(); ++i) {
+            const RoadScenery::Chunk& chunk = unseen->Chunks()[i];
+            EXPECT_TRUE(chunk.lit->vertices.empty() && chunk.glow->vertices.empty() && chunk.farLit->vertices.empty());
+            EXPECT_EQ(chunk.object->GetComponentInChildren<Engine::MeshRenderer>(true), nullptr);
+            drawn += seen->Chunks()[i].object->GetComponent<Engine::MeshRenderer>() ? 1 : 0;
+        }
+        EXPECT_GT(drawn, 0u) << "the drawing world renders its chunks";
+        headless.Shutdown();
+    }
 }
 
 TEST_F(RoadSceneryTest, PropsAreMergedIntoAMeshOrTwoPerChunkAlongTheWholeRoad) {
