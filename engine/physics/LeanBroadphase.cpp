@@ -2,9 +2,19 @@
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
+#include <xmmintrin.h>
+
 namespace Engine::PhysicsDetail {
 
 namespace {
+
+// Bullet's box test (each axis: a's low end at most b's high end, a's high end at least b's low
+// end; false for NaN), without a branch per comparison.
+bool Overlap(const btDbvtVolume& a, const btDbvtVolume& b) {
+    const __m128 low = _mm_cmple_ps(_mm_loadu_ps(a.Mins().m_floats), _mm_loadu_ps(b.Maxs().m_floats));
+    const __m128 high = _mm_cmpge_ps(_mm_loadu_ps(a.Maxs().m_floats), _mm_loadu_ps(b.Mins().m_floats));
+    return (_mm_movemask_ps(_mm_and_ps(low, high)) & 7) == 7;
+}
 
 void Link(btDbvtProxy* item, btDbvtProxy*& list) {
     item->links[0] = nullptr;
@@ -73,7 +83,7 @@ void LeanBroadphase::PairsWith(const btDbvtNode* root, const btDbvtNode* leaf) {
     while (!stack_.empty()) {
         const btDbvtNode* node = stack_.back();
         stack_.pop_back();
-        if (node == leaf || !Intersect(node->volume, box)) continue;
+        if (node == leaf || !Overlap(node->volume, box)) continue;
         if (node->isinternal()) {
             stack_.push_back(node->childs[0]);
             stack_.push_back(node->childs[1]);
