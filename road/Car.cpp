@@ -243,7 +243,11 @@ Engine::Vector3 Car::RoadPosition(float distance, float shift, const Engine::Qua
 Engine::Quaternion Car::RoadRotation(float distance, float yaw) const {
     const Roadway* road = myRoad.Get();
     if (!road) return transform().Rotation();
-    const Engine::Vector3 euler = Engine::EulerAngles(road->Path().RotationAtDistance(distance, endOfPathInstruction));
+    return RoadRotation(road->Path().FrameAtDistance(distance, endOfPathInstruction), yaw);
+}
+
+Engine::Quaternion Car::RoadRotation(const Engine::SplinePath::Frame& frame, float yaw) const {
+    const Engine::Vector3 euler = Engine::EulerAngles(Engine::LookRotation(frame.direction, frame.normal));
     return Engine::Euler(euler + angle90 + Engine::Vector3(0.0f, yaw, 0.0f));
 }
 
@@ -253,8 +257,17 @@ void Car::FixedUpdate() {
 
 void Car::UpdateMoveOnRoad() {
     distanceOnRoad += bitSpeedMove;
-    const Engine::Vector3 position = RoadPosition(distanceOnRoad, rightShift, roadRotation_);
-    roadRotation_ = RoadRotation(distanceOnRoad, turnAngle);
+    Engine::Vector3 position;
+    if (const Roadway* road = myRoad.Get()) {
+        // One look-up of the road gives the place (shifted sideways along the last heading) and
+        // the new heading.
+        const Engine::SplinePath::Frame frame = road->Path().FrameAtDistance(distanceOnRoad, endOfPathInstruction);
+        position = frame.point + (roadRotation_ * Engine::Right()) * rightShift;
+        roadRotation_ = RoadRotation(frame, turnAngle);
+    } else {
+        position = transform().Position();
+        roadRotation_ = transform().Rotation();
+    }
     Engine::Rigidbody* body = rigidbody.Get();
     // A car placed far away (pooled, or parked out of sight before the spawner placed it) is
     // teleported rather than driven there, so its body does not sweep through the scene.

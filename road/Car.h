@@ -287,6 +287,8 @@ public:
     Engine::Vector3 RoadPosition(float distance, float shift, const Engine::Quaternion& rotation) const;
     /// Orientation on the road at `distance` with the given yaw added.
     Engine::Quaternion RoadRotation(float distance, float yaw) const;
+    /// Orientation on the road at a frame of its path with the given yaw added.
+    Engine::Quaternion RoadRotation(const Engine::SplinePath::Frame& frame, float yaw) const;
     /// The rotation set by the last road step (its right-hand direction places the car).
     const Engine::Quaternion& LastRoadRotation() const { return roadRotation_; }
 

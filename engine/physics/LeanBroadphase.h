@@ -2,9 +2,9 @@
 // Internal to engine/physics: Bullet's dynamic-tree broadphase with a leaner search for the pairs
 // of an object that moved. Bullet walks its trees for that with a general pair stack, a virtual
 // call per overlap and a branch per box comparison; this walks them with a plain node stack and
-// compares boxes four lanes at once. It makes the same calls in the same
-// order: the same pairs are added in the same order and the same count of overlaps drives the
-// pair clean-up, so every step comes out bit for bit as with Bullet's own.
+// compares boxes four lanes at once. It makes the same calls in the same order: the same pairs
+// are added in the same order and the same count of overlaps drives the pair clean-up, so every
+// step comes out bit for bit as with Bullet's own.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
