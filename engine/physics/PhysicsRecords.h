@@ -165,6 +165,7 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(PhysicsSettings settings);
     ~Impl();
+    void ReserveContactRoom();
 
     PhysicsSettings settings;
     std::unique_ptr<btCollisionConfiguration> configuration;

@@ -275,6 +275,27 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
     dynamics->setForceUpdateAllAabbs(false);
     filter = std::make_unique<LayerFilter>();
     dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
+    ReserveContactRoom();
+}
+
+void PhysicsWorld::Impl::ReserveContactRoom() {
+    // The contact bookkeeping is made once, with the world, for twice the contacts of the busiest
+    // road level (about 250 touching pairs, 25 events in a step, 16 receivers of one object), so
+    // a step allocates nothing the first time traffic bunches up mid-run. Busier scenes still
+    // grow the lists, once.
+    constexpr size_t kPairs = 512;
+    constexpr size_t kEvents = 64;
+    constexpr size_t kPointsPerEvent = 8;
+    foundPoints.reserve(kPairs);
+    foundGroups.reserve(kPairs);
+    emptyManifolds.reserve(kPairs);
+    touching.reserve(kPairs);
+    nextTouching.reserve(kPairs);
+    enteringGroups.reserve(kEvents);
+    stepEvents.resize(kEvents);
+    for (ContactEvent& event : stepEvents) event.contacts.reserve(kPointsPerEvent);
+    receiverScratch.reserve(kEvents);
+    collisionScratch.contacts.reserve(kPointsPerEvent);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -983,7 +1004,10 @@ bool Before(const TouchPair& x, int64_t idA, int64_t idB) {
 }  // namespace
 
 PhysicsDetail::ContactEvent& PhysicsWorld::Impl::AddStepEvent() {
-    if (stepEventCount == stepEvents.size()) stepEvents.emplace_back();
+    if (stepEventCount == stepEvents.size()) {
+        stepEvents.emplace_back();
+        stepEvents.back().contacts.reserve(stepEvents.front().contacts.capacity());
+    }
     ContactEvent& event = stepEvents[stepEventCount++];
     event.kind = EventKind::CollisionEnter;
     event.contacts.clear();
