@@ -85,8 +85,8 @@ Engine::GameObject* Autoplay::FindDescendant(Engine::GameObject& root, const cha
 }
 
 void Autoplay::FindWindows() {
-    // The windows come with the scene: look them up again when another scene has loaded (its own
-    // game manager) and now and then, rather than searching the whole scene at every decision.
+    // The windows come with the scene: take their list again when another scene has loaded (its
+    // own game manager) and now and then, rather than at every decision.
     GameManager* manager = GameManager::Instance();
     if (manager == sceneManager_.Get() && manager && windowLookups_ > 0) {
         --windowLookups_;
@@ -96,7 +96,7 @@ void Autoplay::FindWindows() {
     windowLookups_ = WINDOW_LOOKUP_EVERY;
     boostersFoundAt_ = -1;
     windows_.clear();
-    for (PopUpWindow* window : world_.FindObjectsOfType<PopUpWindow>(true)) windows_.emplace_back(window);
+    PopUpWindow::InPlay(world_, windows_);
 }
 
 bool Autoplay::AnswerWindows() {
@@ -198,7 +198,7 @@ void Autoplay::ScoreLanes(const Car& player, const Roadway& road, std::array<flo
         score[lane] += looksSame ? 10.0f + 40.0f * soon : -50.0f - 100.0f * soon;
     }
     // The police behind: close in the same lane it rams; moving aside lets it run into traffic.
-    if (const PoliceCarManager* police = world_.FindObjectOfType<PoliceCarManager>()) {
+    if (const PoliceCarManager* police = Police()) {
         const PoliceCar* chaser = police->policeCar.Get();
         if (chaser && chaser->isAlive && chaser->gameObject()->ActiveInHierarchy()) {
             const float behind = player.distanceOnRoad - chaser->distanceOnRoad;
@@ -213,12 +213,13 @@ void Autoplay::ScoreLanes(const Car& player, const Roadway& road, std::array<flo
     const Engine::Vector3 forward = me.Forward();
     const Engine::Vector3 right = me.Right();
     const float laneOffset = road.linesPos[static_cast<size_t>(std::clamp<int32_t>(current, 0, static_cast<int32_t>(lanes) - 1))];
-    // Boosters come from a pool: the list of them (inactive ones too) is looked up twice a second
-    // at most; one that is not on the road now is skipped.
+    // Boosters come from a pool: the list of this world's boosters in play (inactive ones too,
+    // in the order they were made) is taken twice a second; one that is not on the road now is
+    // skipped.
     if (frame_ - boostersFoundAt_ >= BOOSTER_LOOKUP_FRAMES || boostersFoundAt_ < 0) {
         boostersFoundAt_ = frame_;
         boosters_.clear();
-        for (Booster* booster : world_.FindObjectsOfType<Booster>(true)) boosters_.emplace_back(booster);
+        Booster::InPlay(world_, boosters_);
     }
     for (const Engine::Ref<Booster>& ref : boosters_) {
         const Booster* booster = ref.Get();
@@ -233,6 +234,17 @@ void Autoplay::ScoreLanes(const Car& player, const Roadway& road, std::array<flo
         }
         score[lane] += 15.0f + 25.0f * (1.0f - ahead / lookAhead_);
     }
+}
+
+const PoliceCarManager* Autoplay::Police() {
+    // The scene's police manager, kept while it stays in play; searched again once it is gone
+    // (another scene) or out of play.
+    PoliceCarManager* police = police_.Get();
+    if (!police || !police->gameObject()->ActiveInHierarchy()) {
+        police = world_.FindObjectOfType<PoliceCarManager>();
+        police_ = Engine::Ref<PoliceCarManager>(police);
+    }
+    return police;
 }
 
 bool Autoplay::Blocked(const Car& player, int32_t lane) const {

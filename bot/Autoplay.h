@@ -30,6 +30,7 @@ class World;
 class Booster;
 class Car;
 class GameManager;
+class PoliceCarManager;
 class PopUpWindow;
 class Roadway;
 
@@ -70,6 +71,8 @@ private:
     void Steer();
     /// Lane scores of the road ahead: higher is better.
     void ScoreLanes(const Car& player, const Roadway& road, std::array<float, MAX_LANES>& score, size_t lanes);
+    /// The scene's police manager in play, or nullptr.
+    const PoliceCarManager* Police();
     /// Whether a car of another kind is beside or just ahead in `lane` (no room to move in).
     bool Blocked(const Car& player, int32_t lane) const;
     /// Finger to the right (+1) or left (-1): the car moves one lane that way.
@@ -102,5 +105,6 @@ private:
     static constexpr int64_t BOOSTER_LOOKUP_FRAMES = 30;
     std::vector<Engine::Ref<Booster>> boosters_;
     int64_t boostersFoundAt_ = -1;
+    Engine::Ref<PoliceCarManager> police_;
     int64_t frame_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "road/Booster.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Roster.h"
 #include "engine/reflection/Reflection.h"
 #include "engine/animation/Tween.h"
 #include "engine/scene/World.h"
@@ -8,6 +9,21 @@
 #include "road/RoadSprites.h"
 
 ENGINE_REGISTER_COMPONENT(Booster);
+
+namespace {
+Engine::Roster<Booster>& Boosters() {
+    static Engine::Roster<Booster> boosters;
+    return boosters;
+}
+}  // namespace
+
+void Booster::InPlay(const Engine::World& world, std::vector<Engine::Ref<Booster>>& out) {
+    Boosters().Collect(world, out);
+}
+
+void Booster::Awake() { Boosters().Add(*this); }
+
+void Booster::OnDestroy() { Boosters().Remove(*this); }
 
 void Booster::DestroyByScale(float duration) {
     Engine::Tween::Scale(transform(), Engine::Vector3(0.0f), duration).OnComplete([this] {

@@ -5,6 +5,7 @@
 // driven past it); any other is destroyed.
 
 #include <string>
+#include <vector>
 
 #include "data/BoosterType.h"
 #include "engine/scene/Component.h"
@@ -35,6 +36,12 @@ public:
     /// field's pool, or destroys its object when no field placed it.
     void DestroyByScale(float duration);
 
+    /// Appends `world`'s boosters in its live scenes (pooled, inactive ones too) to `out`, in the
+    /// order they were made, without searching the scene.
+    static void InPlay(const Engine::World& world, std::vector<Engine::Ref<Booster>>& out);
+
+    void Awake() override;
+    void OnDestroy() override;
     /// Makes sure the icon sprite of its type is loaded.
     void OnValidate() override;
     void Reflect(Engine::FieldVisitor& v) override;

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Roster.h"
 #include "engine/scene/GameObject.h"
 #include "engine/reflection/MethodRegistry.h"
 #include "engine/reflection/Reflection.h"
@@ -127,7 +128,19 @@ void PopUpWindow::StopHiding() {
     hiding_ = {};
 }
 
+namespace {
+Engine::Roster<PopUpWindow>& Windows() {
+    static Engine::Roster<PopUpWindow> windows;
+    return windows;
+}
+}  // namespace
+
+void PopUpWindow::InPlay(const Engine::World& world, std::vector<Engine::Ref<PopUpWindow>>& out) {
+    Windows().Collect(world, out);
+}
+
 void PopUpWindow::Awake() {
+    Windows().Add(*this);
     BaseUIElement::Awake();
     if (!canvasGroup) canvasGroup = gameObject()->GetComponent<Engine::CanvasGroup>();
     if (!canvasGroup) canvasGroup = gameObject()->AddComponent<Engine::CanvasGroup>();
@@ -152,6 +165,7 @@ void PopUpWindow::Start() {
 }
 
 void PopUpWindow::OnDestroy() {
+    Windows().Remove(*this);
     if (subscribed_) {
         if (EventManager* bus = EventManager::Instance()) {
             bus->StopListening(activateEventName, GameEventHandler::Bind<&PopUpWindow::OnActivateEvent>(this));

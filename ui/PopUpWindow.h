@@ -9,6 +9,7 @@
 // its event or a call opens it.
 
 #include <string>
+#include <vector>
 
 #include "engine/time/Coroutine.h"
 #include "engine/scene/Ref.h"
@@ -66,6 +67,9 @@ public:
     void OnBackgroundClick();
     /// The window is open or opening.
     bool IsShown() const;
+    /// Appends `world`'s windows in its live scenes that have woken (hidden ones too) to `out`,
+    /// in the order they were made, without searching the scene.
+    static void InPlay(const Engine::World& world, std::vector<Engine::Ref<PopUpWindow>>& out);
 
     void Awake() override;
     void Start() override;

@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,13 @@ uint32_t AudioSystem::DeviceNumber() { return deviceNumber; }
 
 AudioSystem::AudioSystem(AudioOptions options) : options_(std::move(options)) {
     options_.maxVoices = std::max(1, options_.maxVoices);
+    if (!options_.mix && options_.captureFile.empty()) {
+        // Nobody hears this run: voices are followed in time, nothing is opened or mixed.
+        mixing_ = false;
+        owners_.assign(static_cast<size_t>(options_.maxVoices), Ref<AudioSource>());
+        followed_.assign(owners_.size(), FollowedVoice());
+        return;
+    }
     const bool wantDevice = options_.preferDevice && options_.captureFile.empty();
     const bool mayOpen = wantDevice && MayHaveSoundOutput();
     PrepareOpenAl(mayOpen);
@@ -94,6 +102,7 @@ AudioSystem::AudioSystem(AudioOptions options) : options_(std::move(options)) {
     alDistanceModel(AL_NONE);
     voices_.resize(static_cast<size_t>(options_.maxVoices));
     owners_.assign(voices_.size(), Ref<AudioSource>());
+    loaded_.assign(voices_.size(), 0);
     alGenSources(static_cast<ALsizei>(voices_.size()), voices_.data());
     for (uint32_t voice : voices_) alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
     if (alGetError() != AL_NO_ERROR) Log::Warning("audio: could not make all " + std::to_string(voices_.size()) + " voices");
@@ -140,13 +149,13 @@ void AudioSystem::OpenLoopback() {
 
 AudioSystem::~AudioSystem() {
     if (capture_) sf_close(static_cast<SNDFILE*>(capture_));
-    if (!context_) return;
     for (const Ref<AudioSource>& owner : owners_) {
         if (owner) {
             owner->voice = -1;
             owner->playing_ = false;
         }
     }
+    if (!context_) return;
     alDeleteSources(static_cast<ALsizei>(voices_.size()), voices_.data());
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context_));
@@ -155,10 +164,11 @@ AudioSystem::~AudioSystem() {
 }
 
 bool AudioSystem::StartVoice(AudioSource& source) {
-    if (!context_) return false;
+    if (!Ok()) return false;
     AudioClip* clip = source.GetClip();
-    const uint32_t buffer = clip ? clip->Buffer() : 0;
-    if (buffer == 0) return false;
+    if (!clip) return false;
+    const uint32_t buffer = mixing_ ? clip->Buffer() : 0;
+    if (mixing_ && buffer == 0) return false;
     int slot = -1;
     for (size_t i = 0; i < owners_.size(); ++i) {
         if (!owners_[i]) {
@@ -182,11 +192,25 @@ bool AudioSystem::StartVoice(AudioSource& source) {
         StopVoice(*victim);
         slot = worst;
     }
-    const uint32_t voice = voices_[static_cast<size_t>(slot)];
     owners_[static_cast<size_t>(slot)] = &source;
     source.voice = slot;
     source.playing_ = true;
     source.playOrder_ = ++playCounter_;
+    if (!mixing_) {
+        FollowedVoice& followed = followed_[static_cast<size_t>(slot)];
+        followed.frames = clip->Frames();
+        followed.clipRate = clip->SampleRate();
+        followed.loop = source.loop;
+        followed.step = FollowStep(source, followed.clipRate);
+        // An offset at or past the end plays from the start, as OpenAL does.
+        followed.position = 0;
+        FollowOffset(std::min(source.startOffset_, clip->Length()), followed.clipRate, followed.frames,
+                     followed.position);
+        followed.playing = true;
+        return true;
+    }
+    const uint32_t voice = voices_[static_cast<size_t>(slot)];
+    loaded_[static_cast<size_t>(slot)] = 1;
     alSourceStop(voice);
     alSourcei(voice, AL_BUFFER, static_cast<ALint>(buffer));
     Apply(source);
@@ -198,29 +222,89 @@ bool AudioSystem::StartVoice(AudioSource& source) {
 void AudioSystem::StopVoice(AudioSource& source) {
     if (source.voice >= 0 && static_cast<size_t>(source.voice) < owners_.size() &&
         owners_[static_cast<size_t>(source.voice)] == &source) {
-        const uint32_t voice = voices_[static_cast<size_t>(source.voice)];
-        alSourceStop(voice);
-        alSourcei(voice, AL_BUFFER, 0);
-        owners_[static_cast<size_t>(source.voice)].Reset();
+        ReleaseVoice(static_cast<size_t>(source.voice));
     }
     source.voice = -1;
     source.playing_ = false;
 }
 
 void AudioSystem::ReleaseVoice(size_t index) {
-    alSourceStop(voices_[index]);
-    alSourcei(voices_[index], AL_BUFFER, 0);
+    if (!mixing_) {
+        followed_[index] = FollowedVoice();
+    } else if (loaded_[index]) {
+        alSourceStop(voices_[index]);
+        alSourcei(voices_[index], AL_BUFFER, 0);
+        loaded_[index] = 0;
+    }
     owners_[index].Reset();
+}
+
+bool AudioSystem::VoicePlaying(size_t index) const {
+    if (!mixing_) return followed_[index].playing;
+    ALint state = AL_STOPPED;
+    alGetSourcei(voices_[index], AL_SOURCE_STATE, &state);
+    return state != AL_STOPPED;
+}
+
+// The mixer's fixed-point stepping: the pitch scaled by the clip's rate over the output rate,
+// rounded to 1/4096 of a sample frame, at least one such step, at most 255 frames.
+uint32_t AudioSystem::FollowStep(const AudioSource& source, int clipRate) const {
+    constexpr float MAX_PITCH = 255.0f;
+    const float pitch = static_cast<float>(clipRate) / static_cast<float>(options_.sampleRate) *
+                        std::clamp(source.pitch, 0.01f, 4.0f);
+    if (pitch > MAX_PITCH) return 255u << FRACTION_BITS;
+    return static_cast<uint32_t>(std::max(std::lrint(pitch * static_cast<float>(1 << FRACTION_BITS)), 1L));
+}
+
+bool AudioSystem::FollowOffset(float seconds, int rate, uint64_t frames, uint64_t& position) {
+    if (!(seconds >= 0.0f)) return false;
+    const double at = static_cast<double>(seconds) * static_cast<double>(rate);
+    const auto whole = static_cast<uint64_t>(at);
+    if (whole >= frames) return false;
+    constexpr double ONE = 1 << FRACTION_BITS;
+    const double fraction = std::min((at - std::floor(at)) * ONE, ONE - 1.0);
+    position = whole << FRACTION_BITS | static_cast<uint64_t>(fraction);
+    return true;
+}
+
+void AudioSystem::FollowVoices(int frames) {
+    if (frames <= 0) return;
+    constexpr uint64_t FRACTION_MASK = (uint64_t{1} << FRACTION_BITS) - 1;
+    for (FollowedVoice& voice : followed_) {
+        if (!voice.playing) continue;
+        voice.position += static_cast<uint64_t>(voice.step) * static_cast<uint64_t>(frames);
+        const uint64_t whole = voice.position >> FRACTION_BITS;
+        if (whole < voice.frames) continue;
+        if (voice.loop && voice.frames > 0) {
+            voice.position = (whole % voice.frames) << FRACTION_BITS | (voice.position & FRACTION_MASK);
+        } else {
+            // Ran out of its clip: the mixer drops the voice and its place reads as 0.
+            voice.playing = false;
+            voice.position = 0;
+        }
+    }
 }
 
 float AudioSystem::VoiceTime(const AudioSource& source) const {
     if (source.voice < 0) return 0.0f;
+    if (!mixing_) {
+        const FollowedVoice& voice = followed_[static_cast<size_t>(source.voice)];
+        if (!voice.playing) return 0.0f;
+        return static_cast<float>(static_cast<double>(voice.position) / static_cast<double>(1 << FRACTION_BITS) /
+                                  static_cast<double>(voice.clipRate));
+    }
     float seconds = 0.0f;
     alGetSourcef(voices_[static_cast<size_t>(source.voice)], AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
 void AudioSystem::SetVoiceTime(AudioSource& source, float seconds) {
+    if (source.voice >= 0 && !mixing_) {
+        // A place past the end is refused and the voice plays on, as OpenAL does.
+        FollowedVoice& voice = followed_[static_cast<size_t>(source.voice)];
+        if (voice.playing) FollowOffset(seconds, voice.clipRate, voice.frames, voice.position);
+        return;
+    }
     if (source.voice >= 0) alSourcef(voices_[static_cast<size_t>(source.voice)], AL_SEC_OFFSET, seconds);
 }
 
@@ -258,8 +342,9 @@ void AudioSystem::Apply(AudioSource& source) {
 }
 
 void AudioSystem::UpdateSources(World& world) {
-    if (!context_) return;
-    UpdateListener(world);
+    if (!Ok()) return;
+    // Unmixed, gains and panning are never heard: the listener is not looked up.
+    if (mixing_) UpdateListener(world);
     for (size_t i = 0; i < owners_.size(); ++i) {
         AudioSource* source = owners_[i].Get();
         if (!source) {
@@ -267,32 +352,41 @@ void AudioSystem::UpdateSources(World& world) {
             ReleaseVoice(i);
             continue;
         }
-        ALint state = AL_STOPPED;
-        alGetSourcei(voices_[i], AL_SOURCE_STATE, &state);
-        if (state == AL_STOPPED) {
+        if (!VoicePlaying(i)) {
             StopVoice(*source);
             source->startOffset_ = 0.0f;
             continue;
         }
-        Apply(*source);
+        if (mixing_) {
+            Apply(*source);
+        } else {
+            FollowedVoice& voice = followed_[i];
+            voice.step = FollowStep(*source, voice.clipRate);
+            voice.loop = source->loop;
+        }
     }
 }
 
 void AudioSystem::RenderSamples(int frames, std::vector<float>& out) {
     out.assign(static_cast<size_t>(std::max(frames, 0)) * 2, 0.0f);
+    if (!mixing_) FollowVoices(frames);
     if (!loopback_ || frames <= 0) return;
     loopbackRender(static_cast<ALCdevice*>(device_), out.data(), frames);
 }
 
 void AudioSystem::OnFrameEnd(World& world) {
-    if (!context_) return;
+    if (!Ok()) return;
     UpdateSources(world);
-    if (!loopback_) return;
+    if (mixing_ && !loopback_) return;
     // Mix as much sound as the frame lasted (real time), carrying the fraction to the next frame.
     pendingFrames_ += static_cast<double>(world.Time().unscaledDeltaTime) * options_.sampleRate;
     const int frames = static_cast<int>(pendingFrames_);
     pendingFrames_ -= frames;
     if (frames <= 0) return;
+    if (!mixing_) {
+        FollowVoices(frames);
+        return;
+    }
     if (scratch_.size() < static_cast<size_t>(frames) * 2) scratch_.resize(static_cast<size_t>(frames) * 2);
     loopbackRender(static_cast<ALCdevice*>(device_), scratch_.data(), frames);
     if (capture_) sf_writef_float(static_cast<SNDFILE*>(capture_), scratch_.data(), frames);

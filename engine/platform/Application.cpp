@@ -111,6 +111,8 @@ bool Application::StartPresentation(InputSystem& input) {
     AudioOptions audio;
     audio.captureFile = options_.audioCapture;
     audio.preferDevice = !options_.headless;
+    // Headless runs are heard by nobody: their voices are followed, not mixed (unless captured).
+    audio.mix = !options_.headless;
     world_.AddSystem(std::make_unique<AudioSystem>(audio));
     return true;
 }

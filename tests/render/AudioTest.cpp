@@ -124,6 +124,109 @@ TEST_F(AudioTest, VoiceLimitKeepsTheMostImportantSounds) {
 
 }  // namespace
 
+// Voices followed without mixing must start, move, loop and end exactly as the loopback mixer
+// plays them: a headless run and a mixed one of the same game see the same sounds finish on the
+// same frames (a finished track moves the playlist on and draws a random number). The same plays
+// run in a mixed world and an unmixed one; every frame both must agree on whether each source
+// plays and where it is, to the bit.
+TEST(AudioFollowTest, UnmixedVoicesKeepTheMixersTime) {
+    struct Case {
+        const char* name;
+        int rate;
+        float seconds;  // clip length
+        int channels;
+        float pitch;
+        float offset;  // start position
+        bool loop;
+        int startFrame;
+        int changeFrame = -1;  // then: pitch ramp, loop off or a jump, by case
+        float jumpTo = -1.0f;
+    };
+    const Case cases[] = {
+        {"a short effect at half the output rate", 22050, 0.3f, 1, 1.0f, 0.0f, false, 0},
+        {"music at a quarter rate from an offset", 11025, 0.6f, 1, 1.0f, 0.137f, false, 3},
+        {"a pitch the fixed-point step rounds", 44100, 0.4f, 1, 0.97f, 0.0f, false, 1},
+        {"a rate and pitch that divide unevenly", 48000, 0.5f, 2, 1.3f, 0.05f, false, 2},
+        {"a loop with a ramping pitch, then let run out", 22050, 0.25f, 1, 0.8f, 0.0f, true, 0, 40},
+        {"a jump while playing, then one past the end", 22050, 0.9f, 1, 1.0f, 0.0f, false, 5, 12, 0.6f},
+        {"an offset at the end plays from the start", 22050, 0.2f, 1, 1.0f, 0.2f, false, 4},
+        {"a clip shorter than a frame", 8000, 0.01f, 1, 1.0f, 0.0f, false, 6},
+        {"the lowest pitch", 22050, 0.001f, 1, 0.01f, 0.0f, false, 0},
+    };
+    Engine::World mixedWorld;
+    Engine::World followedWorld;
+    Engine::AudioOptions mixedOptions;
+    mixedOptions.preferDevice = false;
+    Engine::AudioSystem* mixed = mixedWorld.AddSystem(std::make_unique<Engine::AudioSystem>(mixedOptions));
+    Engine::AudioOptions followedOptions = mixedOptions;
+    followedOptions.mix = false;
+    Engine::AudioSystem* followed = followedWorld.AddSystem(std::make_unique<Engine::AudioSystem>(followedOptions));
+    ASSERT_TRUE(mixed->Ok() && mixed->Mixing() && mixed->UsingLoopback());
+    ASSERT_TRUE(followed->Ok());
+    ASSERT_FALSE(followed->Mixing());
+    ASSERT_FALSE(followed->UsingLoopback());
+
+    struct Pair {
+        const Case* c;
+        Engine::AudioSource* sources[2];
+    };
+    std::vector<Pair> pairs;
+    for (const Case& c : cases) {
+        const auto frames = static_cast<size_t>(std::lround(c.seconds * static_cast<float>(c.rate)));
+        std::vector<int16_t> samples(frames * static_cast<size_t>(c.channels), 1000);
+        auto clip = std::make_shared<Engine::AudioClip>(std::move(samples), c.channels, c.rate, c.name);
+        Pair pair{&c, {}};
+        for (int side = 0; side < 2; ++side) {
+            Engine::World& world = side == 0 ? mixedWorld : followedWorld;
+            auto* source = world.CreateGameObject(c.name)->AddComponent<Engine::AudioSource>();
+            source->SetClip(clip);
+            source->pitch = c.pitch;
+            source->loop = c.loop;
+            pair.sources[side] = source;
+        }
+        pairs.push_back(pair);
+    }
+    int plays = 0;
+    int finishes = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+        for (Pair& pair : pairs) {
+            const Case& c = *pair.c;
+            for (Engine::AudioSource* source : pair.sources) {
+                if (frame == c.startFrame) {
+                    source->SetTime(c.offset);
+                    source->Play();
+                }
+                if (c.changeFrame < 0 || frame < c.changeFrame) continue;
+                if (c.loop) {
+                    // The engine's ramp: the pitch climbs every frame, then the loop is let go.
+                    source->pitch += 0.013f;
+                    if (frame == c.changeFrame + 30) source->loop = false;
+                } else if (frame == c.changeFrame) {
+                    source->SetTime(c.jumpTo);
+                } else if (frame == c.changeFrame + 3) {
+                    source->SetTime(5.0f);
+                }
+            }
+        }
+        mixedWorld.Tick(1.0f / 60.0f);
+        followedWorld.Tick(1.0f / 60.0f);
+        for (const Pair& pair : pairs) {
+            const bool playing = pair.sources[0]->IsPlaying();
+            ASSERT_EQ(playing, pair.sources[1]->IsPlaying()) << pair.c->name << " at frame " << frame;
+            ASSERT_EQ(pair.sources[0]->Time(), pair.sources[1]->Time()) << pair.c->name << " at frame " << frame;
+            plays += playing ? 1 : 0;
+        }
+    }
+    for (const Pair& pair : pairs) {
+        finishes += pair.sources[0]->IsPlaying() ? 0 : 1;
+        EXPECT_FALSE(pair.sources[1]->IsPlaying()) << pair.c->name << " still plays unmixed";
+    }
+    EXPECT_EQ(finishes, static_cast<int>(pairs.size())) << "every case ends within the frames run";
+    EXPECT_GT(plays, 200) << "the cases played over many frames";
+    mixedWorld.Shutdown();
+    followedWorld.Shutdown();
+}
+
 // A world torn down while its sounds play frees the sources without disabling them; the audio
 // system (destroyed after the objects) must not touch them. Under AddressSanitizer a dangling
 // voice table shows here as a use after free.

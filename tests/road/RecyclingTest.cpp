@@ -140,6 +140,46 @@ TEST_F(RecyclingFixture, ARestartTakesBoostersAndPoliceCarsOffTheRoad) {
     EXPECT_FALSE(police->firstPoliceAppearence) << "the next run launches its police afresh";
 }
 
+// The bot finds the boosters through their registry, not by searching the scene: the registry
+// must name the boosters a search finds, in the search's order, through spawns, pooling, a
+// destroyed pickup and a reload of the level, and none of another world.
+TEST_F(RecyclingFixture, TheBoostersInPlayAreWhatASceneSearchFindsInItsOrder) {
+    Engine::World other;
+    other.CreateGameObject("Elsewhere")->AddComponent<Booster>();
+    world.MakeCurrent();
+    const auto sameAsSearch = [this](const char* when) {
+        std::vector<Engine::Ref<Booster>> listed;
+        Booster::InPlay(world, listed);
+        const std::vector<Booster*> searched = world.FindObjectsOfType<Booster>(true);
+        EXPECT_EQ(listed.size(), searched.size()) << when;
+        for (size_t i = 0; i < std::min(listed.size(), searched.size()); ++i) {
+            EXPECT_EQ(listed[i].Get(), searched[i]) << when << ", booster " << i;
+        }
+        return searched.size();
+    };
+    Record(0).boosterSettings = {{true, BoosterType::Shield, 100, 100}, {true, BoosterType::GoldCar, 100, 100}};
+    const size_t loaded = sameAsSearch("after the load");
+    EXPECT_GT(loaded, 0u) << "the pools are warm";
+    for (int i = 0; i < 6; ++i) {
+        HoldPlayerAt(1000.0f + 30.0f * static_cast<float>(i));
+        ASSERT_TRUE(field->SpawnBooster());
+    }
+    Step();
+    sameAsSearch("after six spawns");
+    HoldPlayerAt(1200.0f);
+    Step();
+    EXPECT_EQ(sameAsSearch("with the passed ones pooled"), BoosterObjects());
+    ASSERT_TRUE(field->SpawnBooster());
+    Booster* doomed = LastBooster();
+    ASSERT_NE(doomed, nullptr);
+    world.Destroy(doomed->gameObject());
+    Step();
+    const size_t left = sameAsSearch("after one was destroyed");
+    LoadLevel(1);
+    sameAsSearch("after the level loaded again");
+    EXPECT_GT(left, 0u);
+}
+
 TEST_F(RecyclingFixture, TakingAPickupFromAWarmPoolAndHandingItBackAllocatesNothing) {
     const Booster* prefab = field->GetBoosterPrefabBy(BoosterType::Shield);
     ASSERT_NE(prefab, nullptr);
