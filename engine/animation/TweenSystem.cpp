@@ -132,7 +132,7 @@ void TweenSystem::Complete(uint32_t slot) {
     Apply(record, 1.0f);
     // Released before the callback runs: the callback sees its tween as ended and may start new
     // ones in the freed slot.
-    std::function<void()> callback = std::move(record.onComplete);
+    Callback callback = std::move(record.onComplete);
     Release(slot);
     if (callback) callback();
 }

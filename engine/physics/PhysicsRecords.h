@@ -194,6 +194,10 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsDetail::ContactEvent> stepEvents;  // the first stepEventCount are this step's
     size_t stepEventCount = 0;
     std::vector<Ref<Component>> receiverScratch;
+    // Storage of RebuildBody, kept from rebuild to rebuild (a pursuing car's colliders switch off
+    // and on again at each launch).
+    struct RebuildScratch;
+    std::unique_ptr<RebuildScratch> rebuildScratch;
     Collision collisionScratch;  // the collision handed to the calls of the outermost delivery
     int deliverDepth = 0;
     int64_t steps = 0;

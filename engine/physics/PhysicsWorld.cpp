@@ -261,7 +261,19 @@ bool SamePose(const PhysicsDetail::ProxyRecord::BuiltPose& a, const PhysicsDetai
 
 // --- Impl ---------------------------------------------------------------------------------------
 
-PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
+struct PhysicsWorld::Impl::RebuildScratch {
+    struct Child {
+        btCollisionShape* shape;
+        btTransform local;
+        float volume;
+    };
+    std::vector<btCollisionShape*> oldShapes;
+    std::vector<btTriangleMesh*> oldMeshes;
+    std::vector<Child> children;
+    std::vector<btScalar> masses;
+};
+
+PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)), rebuildScratch(std::make_unique<RebuildScratch>()) {
     InstallBulletGlobals();
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
@@ -296,6 +308,11 @@ void PhysicsWorld::Impl::ReserveContactRoom() {
     for (ContactEvent& event : stepEvents) event.contacts.reserve(kPointsPerEvent);
     receiverScratch.reserve(kEvents);
     collisionScratch.contacts.reserve(kPointsPerEvent);
+    constexpr size_t kShapesPerBody = 16;
+    rebuildScratch->oldShapes.reserve(kShapesPerBody);
+    rebuildScratch->oldMeshes.reserve(kShapesPerBody);
+    rebuildScratch->children.reserve(kShapesPerBody);
+    rebuildScratch->masses.reserve(kShapesPerBody);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -565,10 +582,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
         velocity = ToBullet(record.rigidbody->velocity_);
         spin = ToBullet(record.rigidbody->angularVelocity_);
     }
-    std::vector<btCollisionShape*> oldShapes;
-    oldShapes.swap(record.shapes);
-    std::vector<btTriangleMesh*> oldMeshes;
-    oldMeshes.swap(record.meshes);
+    // The old shapes are noted in kept storage and the record's lists emptied, keeping their room.
+    RebuildScratch& scratch = *rebuildScratch;
+    std::vector<btCollisionShape*>& oldShapes = scratch.oldShapes;
+    oldShapes.assign(record.shapes.begin(), record.shapes.end());
+    record.shapes.clear();
+    std::vector<btTriangleMesh*>& oldMeshes = scratch.oldMeshes;
+    oldMeshes.assign(record.meshes.begin(), record.meshes.end());
+    record.meshes.clear();
     record.colliders.clear();
     record.materials.clear();
     record.builtPoses.clear();
@@ -576,12 +597,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
     const Transform& bodyTransform = record.rigidbody->transform();
     const Vector3 bodyPosition = bodyTransform.Position();
     const Quaternion toBody = Inverse(bodyTransform.Rotation());
-    struct Child {
-        btCollisionShape* shape;
-        btTransform local;
-        float volume;
-    };
-    std::vector<Child> children;
+    using Child = RebuildScratch::Child;
+    std::vector<Child>& children = scratch.children;
+    children.clear();
     for (Collider* c : record.attached) {
         float volume = 0.0f;
         btCollisionShape* shape = MakeShape(*c, c->transform().LossyScale(), record, volume, c->reportedInvalid_);
@@ -611,7 +629,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
         auto* compound = new btCompoundShape(true, static_cast<int>(children.size()));
         float totalVolume = 0.0f;
         for (const Child& child : children) totalVolume += child.volume;
-        std::vector<btScalar> masses;
+        std::vector<btScalar>& masses = scratch.masses;
+        masses.clear();
         for (const Child& child : children) {
             compound->addChildShape(child.local, child.shape);
             masses.push_back(totalVolume > 0.0f ? mass * child.volume / totalVolume
@@ -641,6 +660,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
     }
     for (btCollisionShape* shape : oldShapes) delete shape;
     for (btTriangleMesh* mesh : oldMeshes) delete mesh;
+    oldShapes.clear();
+    oldMeshes.clear();
 
     AddBodyToBullet(record);
     if (!record.rigidbody->isKinematic_) {
