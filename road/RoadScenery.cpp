@@ -229,14 +229,64 @@ std::vector<Vector2> GroundLine(const SplinePath& path) {
     return out;
 }
 
-float DistanceToLine(const std::vector<Vector2>& line, const Vector3& p) {
-    float best = 1e18f;
-    for (const Vector2& q : line) {
-        const float dx = q.x - p.x, dz = q.y - p.z;
-        best = std::min(best, dx * dx + dz * dz);
+// The ground line's points sorted into square cells, so a prop's nearest-point test looks only at
+// the cells around it instead of along the whole road.
+class LineGrid {
+public:
+    explicit LineGrid(const std::vector<Vector2>& points) {
+        if (points.empty()) return;
+        low_ = high_ = points.front();
+        for (const Vector2& q : points) {
+            low_ = glm::min(low_, q);
+            high_ = glm::max(high_, q);
+        }
+        columns_ = Cell(high_.x - low_.x) + 1;
+        rows_ = Cell(high_.y - low_.y) + 1;
+        starts_.assign(static_cast<size_t>(columns_ * rows_) + 1, 0);
+        for (const Vector2& q : points) ++starts_[Index(q) + 1];
+        for (size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+        points_.resize(points.size());
+        std::vector<size_t> fill(starts_.begin(), starts_.end() - 1);
+        for (const Vector2& q : points) points_[fill[Index(q)]++] = q;
     }
-    return std::sqrt(best);
-}
+
+    /// Whether the nearest point of the line is closer than `reach` to `p` (on the ground plane).
+    bool Within(const Vector3& p, float reach) const {
+        float best = 1e18f;
+        if (!points_.empty() && reach > 0.0f) {
+            // One spare cell on each side keeps every point nearer than `reach` in the search.
+            const long x0 = std::max(Cell(p.x - reach - low_.x) - 1, 0L);
+            const long x1 = std::min(Cell(p.x + reach - low_.x) + 1, columns_ - 1);
+            const long y0 = std::max(Cell(p.z - reach - low_.y) - 1, 0L);
+            const long y1 = std::min(Cell(p.z + reach - low_.y) + 1, rows_ - 1);
+            for (long y = y0; y <= y1; ++y) {
+                for (long x = x0; x <= x1; ++x) {
+                    const size_t cell = static_cast<size_t>(y * columns_ + x);
+                    for (size_t i = starts_[cell]; i < starts_[cell + 1]; ++i) {
+                        const float dx = points_[i].x - p.x, dz = points_[i].y - p.z;
+                        best = std::min(best, dx * dx + dz * dz);
+                    }
+                }
+            }
+        }
+        return std::sqrt(best) < reach;
+    }
+
+private:
+    static constexpr float CELL = 16.0f;
+    static long Cell(float offset) {
+        return static_cast<long>(std::floor(std::clamp(offset / CELL, -1e6f, 1e6f)));
+    }
+    size_t Index(const Vector2& q) const {
+        return static_cast<size_t>(Cell(q.y - low_.y) * columns_ + Cell(q.x - low_.x));
+    }
+    Vector2 low_{0.0f};
+    Vector2 high_{0.0f};
+    long columns_ = 0;
+    long rows_ = 0;
+    std::vector<size_t> starts_;
+    std::vector<Vector2> points_;
+};
 
 }  // namespace
 
@@ -354,7 +404,7 @@ void RoadScenery::Rebuild() {
     const auto count = std::max(1, static_cast<int>(std::ceil(length / step - 1e-4f)));
     const auto how = line.IsClosed() ? EndOfPathInstruction::Loop : EndOfPathInstruction::Stop;
     const float amount = std::clamp(density, 0.0f, 10.0f);
-    const std::vector<Vector2> groundLine = GroundLine(line);
+    const LineGrid groundLine(GroundLine(line));
     landings_ = FindLandings(line);
     GameObject* container = GetWorld().CreateGameObject("Scenery", &transform());
     container_ = container;
@@ -376,7 +426,7 @@ void RoadScenery::Rebuild() {
             ModelBuilder probeLit, probeGlow;
             const float radius = build(probeLit, probeGlow, trial, ground - origin, lateral);
             // A little slack covers the spacing of the measuring points along the line.
-            if (DistanceToLine(groundLine, ground) < clear + radius + 0.05f) return;
+            if (groundLine.Within(ground, clear + radius + 0.05f)) return;
             if (InLanding(ground, radius)) return;
             // The far version of the same prop: the same draws from the generator, so it stands
             // where the full one stands with the same size and colours.

@@ -206,7 +206,8 @@ bool AudioSystem::StartVoice(AudioSource& source) {
         followed.position = 0;
         FollowOffset(std::min(source.startOffset_, clip->Length()), followed.clipRate, followed.frames,
                      followed.position);
-        followed.playing = true;
+        // OpenAL stops a source with nothing to play as it starts.
+        followed.playing = followed.frames > 0;
         return true;
     }
     const uint32_t voice = voices_[static_cast<size_t>(slot)];

@@ -43,6 +43,8 @@ struct ProxyRecord {
     std::vector<Collider*> colliders;
     std::vector<PhysicMaterial> materials;
     bool compound = false;
+    /// A trigger whose collider ignores other such triggers (a change of that rebuilds the record).
+    bool ignoresTriggers = false;
     /// The object whose layer this record uses, and the layer it was given.
     GameObject* layerObject = nullptr;
     int layer = 0;
@@ -177,6 +179,11 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;     // in creation order
     std::vector<std::unique_ptr<ProxyRecord>> singles;   // statics and triggers, in creation order
+    // The bodies in Bullet's world and the singles not parked, in the same orders: the per-step
+    // walks skip the many pooled ones without touching them. Made again after any change.
+    std::vector<BodyRecord*> playingBodies;
+    std::vector<ProxyRecord*> playingSingles;
+    bool playingChanged = true;
     std::vector<Ref<Collider>> queuedColliders;
     std::vector<Ref<Rigidbody>> queuedBodies;
     // Storage of the lists Flush works through, kept from step to step.
@@ -208,6 +215,8 @@ struct PhysicsWorld::Impl {
     void Flush();
     /// Writes the transforms the game moved to Bullet (`step` > 0: for a step of that length).
     void SyncPoses(float step);
+    /// Brings playingBodies and playingSingles up to date.
+    void UpdatePlaying();
     void Step(float step);
 
     static ProxyRecord* RecordOf(const btCollisionObject* object);

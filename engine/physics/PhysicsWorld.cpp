@@ -51,11 +51,7 @@ std::string Describe(const Component& component) {
 }
 
 // Whether a record is a trigger whose collider ignores other such triggers.
-bool IgnoringTrigger(const ProxyRecord& record) {
-    if (record.kind != ProxyKind::Trigger || record.colliders.empty()) return false;
-    const Collider* collider = record.colliders.front();
-    return collider && collider->IgnoresTriggers();
-}
+bool IgnoringTrigger(const ProxyRecord& record) { return record.ignoresTriggers; }
 
 // Which pairs of collision objects Bullet looks at: the layer table, no two statics, and never
 // a body with its own triggers.
@@ -392,6 +388,7 @@ void PhysicsWorld::Impl::UpdateFilter(ProxyRecord& record) {
 // --- Bodies -------------------------------------------------------------------------------------
 
 BodyRecord* PhysicsWorld::Impl::CreateBody(Rigidbody& rigidbody) {
+    playingChanged = true;
     auto record = std::make_unique<BodyRecord>();
     record->kind = ProxyKind::Body;
     record->body = record.get();
@@ -412,6 +409,7 @@ BodyRecord* PhysicsWorld::Impl::CreateBody(Rigidbody& rigidbody) {
 }
 
 void PhysicsWorld::Impl::RemoveBody(BodyRecord& record) {
+    playingChanged = true;
     RemoveBodyFromBullet(record);
     for (Collider* c : record.attached) {
         c->proxy_ = nullptr;
@@ -430,6 +428,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyRecord& record) {
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromBullet(BodyRecord& record) {
+    playingChanged = true;
     if (!record.inWorld) return;
     if (record.rigidbody) {
         record.rigidbody->velocity_ = ToEngine(record.rigid->getLinearVelocity());
@@ -440,6 +439,7 @@ void PhysicsWorld::Impl::RemoveBodyFromBullet(BodyRecord& record) {
 }
 
 void PhysicsWorld::Impl::AddBodyToBullet(BodyRecord& record) {
+    playingChanged = true;
     Rigidbody& rb = *record.rigidbody;
     btRigidBody& body = *record.rigid;
     const Transform& t = rb.transform();
@@ -673,6 +673,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
 // --- Colliders ----------------------------------------------------------------------------------
 
 ProxyRecord* PhysicsWorld::Impl::CreateSingle(Collider& collider, BodyRecord* rider) {
+    playingChanged = true;
     auto record = std::make_unique<ProxyRecord>();
     record->kind = collider.IsTrigger() ? ProxyKind::Trigger : ProxyKind::Static;
     record->body = rider;
@@ -684,6 +685,7 @@ ProxyRecord* PhysicsWorld::Impl::CreateSingle(Collider& collider, BodyRecord* ri
         return nullptr;
     }
     record->colliders = {&collider};
+    record->ignoresTriggers = collider.IsTrigger() && collider.IgnoresTriggers();
     record->materials = {collider.Material()};
     record->layerObject = collider.gameObject();
     record->layer = record->layerObject->Layer();
@@ -720,11 +722,13 @@ ProxyRecord* PhysicsWorld::Impl::CreateSingle(Collider& collider, BodyRecord* ri
 }
 
 void PhysicsWorld::Impl::ParkSingle(ProxyRecord& record) {
+    playingChanged = true;
     dynamics->removeCollisionObject(record.object);
     record.parked = true;
 }
 
 void PhysicsWorld::Impl::UnparkSingle(ProxyRecord& record, Collider& collider) {
+    playingChanged = true;
     record.parked = false;
     record.layer = record.layerObject->Layer();
     const Transform& t = collider.transform();
@@ -742,6 +746,7 @@ void PhysicsWorld::Impl::UnparkSingle(ProxyRecord& record, Collider& collider) {
 }
 
 void PhysicsWorld::Impl::RemoveSingle(ProxyRecord& record) {
+    playingChanged = true;
     if (!record.parked) dynamics->removeCollisionObject(record.object);
     delete record.object;
     record.object = nullptr;
@@ -883,10 +888,23 @@ void PhysicsWorld::Impl::Flush() {
 
 // --- Stepping -----------------------------------------------------------------------------------
 
+void PhysicsWorld::Impl::UpdatePlaying() {
+    if (!playingChanged) return;
+    playingChanged = false;
+    playingBodies.clear();
+    for (auto& record : bodies) {
+        if (record->inWorld) playingBodies.push_back(record.get());
+    }
+    playingSingles.clear();
+    for (auto& record : singles) {
+        if (!record->parked) playingSingles.push_back(record.get());
+    }
+}
+
 void PhysicsWorld::Impl::SyncPoses(float step) {
-    for (auto& recordPtr : bodies) {
-        BodyRecord& record = *recordPtr;
-        if (!record.inWorld) continue;
+    UpdatePlaying();
+    for (BodyRecord* playing : playingBodies) {
+        BodyRecord& record = *playing;
         Rigidbody& rb = *record.rigidbody;
         btRigidBody& body = *record.rigid;
         const btTransform com = ToBullet(record.comPosition, record.comRotation);
@@ -945,10 +963,10 @@ void PhysicsWorld::Impl::SyncPoses(float step) {
         }
     }
 
-    for (auto& recordPtr : singles) {
-        ProxyRecord& record = *recordPtr;
+    for (ProxyRecord* playing : playingSingles) {
+        ProxyRecord& record = *playing;
         Collider* collider = record.colliders.front();
-        if (!collider || record.parked) continue;
+        if (!collider) continue;
         const Transform& t = collider->transform();
         Vector3 position = t.Position();
         Quaternion rotation = t.Rotation();
@@ -977,9 +995,9 @@ void PhysicsWorld::Impl::Step(float step) {
     dynamics->stepSimulation(step, 0, step);
     ++steps;
 
-    for (auto& recordPtr : bodies) {
-        BodyRecord& record = *recordPtr;
-        if (!record.inWorld) continue;
+    UpdatePlaying();
+    for (BodyRecord* playing : playingBodies) {
+        BodyRecord& record = *playing;
         Transform& t = record.rigidbody->transform();
         const btTransform com = ToBullet(record.comPosition, record.comRotation);
         if (record.hasTarget) {

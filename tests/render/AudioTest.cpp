@@ -152,6 +152,8 @@ TEST(AudioFollowTest, UnmixedVoicesKeepTheMixersTime) {
         {"an offset at the end plays from the start", 22050, 0.2f, 1, 1.0f, 0.2f, false, 4},
         {"a clip shorter than a frame", 8000, 0.01f, 1, 1.0f, 0.0f, false, 6},
         {"the lowest pitch", 22050, 0.001f, 1, 0.01f, 0.0f, false, 0},
+        {"an empty clip", 22050, 0.0f, 1, 1.0f, 0.0f, false, 2},
+        {"an empty clip set to loop", 22050, 0.0f, 1, 1.0f, 0.0f, true, 3},
     };
     Engine::World mixedWorld;
     Engine::World followedWorld;
