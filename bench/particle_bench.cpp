@@ -1,12 +1,15 @@
 // Particle systems: one frame with N looping systems of 200 particles each, simulated only
 // (headless) and drawn offscreen, with heap allocations per frame once the pools are full (must
-// be zero: particles live in pools made once, the renderer's vertex scratch is kept).
+// be zero: particles live in pools made once, the renderer's vertex scratch is kept). Then the
+// game's own bursts (level-up sparkles, crash smoke) at the distance the game camera sees them,
+// with the renderer choosing how to draw them and with the reduced-size image forced.
 //
 //   SDL_VIDEODRIVER=offscreen bench_particle_bench
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "bench/support/CountingAllocator.h"
@@ -37,6 +40,13 @@ void AddSystems(World& world, int count) {
     }
     // Two seconds: the pools are full and particles die and are born every frame.
     for (int frame = 0; frame < 120; ++frame) world.Tick(1.0f / 60.0f);
+}
+
+// CPU time of the whole process (the rasteriser's threads too), in milliseconds.
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
 void CountAllocationsPerFrame(benchmark::State& state, World& world) {
@@ -71,14 +81,76 @@ void BM_DrawParticleSystems(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     AddSystems(world, count);
     render->WaitForGpu();  // the warm-up frames must not land in the first timed one
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         world.Tick(1.0f / 60.0f);
         render->WaitForGpu();
     }
+    // Work of all threads per frame: steadier than the wall time on a busy machine.
+    state.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count * 200);
     state.counters["draws"] = render->DrawCalls();
     CountAllocationsPerFrame(state, world);
 }
 BENCHMARK(BM_DrawParticleSystems)->Arg(0)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Arguments: which burst (0 level-up sparkles, 1 crash smoke, as in the car templates), and
+// whether the reduced-size image is forced (1) or chosen by the renderer (0).
+void BM_DrawGameBurst(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    World world;
+    auto window = std::make_unique<SdlWindowBackend>("bench", 540, 960, false);
+    if (!window->Ok()) {
+        state.SkipWithError("no offscreen GL window");
+        return;
+    }
+    RenderSystem* render = world.AddSystem(std::make_unique<RenderSystem>(std::move(window)));
+    if (state.range(1)) render->particleOverlayCost = 0;
+    auto* camera = world.CreateGameObject("Camera")->AddComponent<Camera>();
+    camera->clearFlags = CameraClear::SolidColor;
+    GameObject* object = world.CreateGameObject("Burst");
+    object->SetActive(false);
+    object->transform().SetPosition({0.0f, -1.0f, 12.0f});
+    auto* particles = object->AddComponent<ParticleSystem>();
+    particles->emissionRate = 0.0f;
+    particles->shape = ParticleShape::Sphere;
+    if (state.range(0) == 0) {
+        particles->maxParticles = 40;
+        particles->burstCount = 36;
+        particles->duration = 1.1f;
+        particles->lifetime = {0.5f, 1.1f};
+        particles->startSpeed = {3.0f, 6.0f};
+        particles->startSize = 0.35f;
+        particles->endSize = 0.05f;
+        particles->startColor = {1.0f, 0.85f, 0.25f, 1.0f};
+        particles->endColor = {1.0f, 1.0f, 0.7f, 0.0f};
+        particles->gravityModifier = 0.4f;
+        particles->radius = 1.0f;
+        particles->blend = ParticleBlend::Additive;
+    } else {
+        particles->maxParticles = 24;
+        particles->burstCount = 18;
+        particles->duration = 1.6f;
+        particles->lifetime = {0.8f, 1.6f};
+        particles->startSpeed = {1.0f, 3.0f};
+        particles->startSize = 0.8f;
+        particles->endSize = 2.2f;
+        particles->startColor = {0.35f, 0.35f, 0.38f, 0.85f};
+        particles->endColor = {0.6f, 0.6f, 0.62f, 0.0f};
+        particles->gravityModifier = -0.15f;
+        particles->radius = 0.8f;
+    }
+    object->SetActive(true);
+    for (int frame = 0; frame < 30; ++frame) world.Tick(1.0f / 60.0f);
+    render->WaitForGpu();
+    const double cpuStart = ProcessCpuMs();
+    for (auto _ : state) {
+        world.Tick(1.0f / 60.0f);
+        render->WaitForGpu();
+    }
+    state.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpuStart) / static_cast<double>(state.iterations());
+    state.counters["draws"] = render->DrawCalls();
+}
+BENCHMARK(BM_DrawGameBurst)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

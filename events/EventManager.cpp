@@ -17,13 +17,24 @@ void EventManager::SetRaiseObserver(RaiseObserver observer, void* context) {
     observerContext_ = observer ? context : nullptr;
 }
 
-GameEvent& EventManager::StartListening(std::string_view eventName, const GameEventHandler& handler) {
+GameEvent& EventManager::Entry(std::string_view eventName) {
     auto it = eventDictionary_.find(eventName);
     if (it == eventDictionary_.end()) {
         it = eventDictionary_.emplace(std::string(eventName), GameEvent(std::string(eventName))).first;
     }
-    it->second.AddListener(handler);
     return it->second;
+}
+
+GameEvent& EventManager::StartListening(std::string_view eventName, const GameEventHandler& handler) {
+    GameEvent& entry = Entry(eventName);
+    entry.AddListener(handler);
+    return entry;
+}
+
+GameEvent& EventManager::Reserve(std::string_view eventName, size_t listeners) {
+    GameEvent& entry = Entry(eventName);
+    entry.ReserveListeners(listeners);
+    return entry;
 }
 
 void EventManager::StopListening(std::string_view eventName, const GameEventHandler& handler) {
@@ -35,6 +46,14 @@ void EventManager::TriggerEvent(std::string_view eventName, GameEventObjects obj
     GameEvent* entry = GetEvent(eventName);
     if (!entry) return;
     entry->Objects = std::move(objects);
+    entry->Invoke();
+}
+
+void EventManager::TriggerEvent(std::string_view eventName, std::initializer_list<GameEventArg> objects) {
+    if (observer_) observer_(observerContext_, eventName, std::span<const GameEventArg>(objects.begin(), objects.size()));
+    GameEvent* entry = GetEvent(eventName);
+    if (!entry) return;
+    entry->Objects.assign(objects);
     entry->Invoke();
 }
 

@@ -5,6 +5,7 @@
 //   bus->StartListening(Constants::WIN_LEVEL, GameEventHandler::Bind<&Hud::OnWin>(this));
 //   EventManager::Instance()->TriggerEvent(Constants::WIN_LEVEL, {result});
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,8 +37,15 @@ public:
     GameEvent& StartListening(std::string_view eventName, const GameEventHandler& handler);
     /// Removes every handler equal to `handler` from the entry; nothing when there is no entry.
     void StopListening(std::string_view eventName, const GameEventHandler& handler);
+    /// Creates the entry for `eventName` when missing and makes room for `listeners` more
+    /// handlers on top of the room it has, so objects made while a level loads (pooled cars) subscribe later without the
+    /// list growing mid-run.
+    GameEvent& Reserve(std::string_view eventName, size_t listeners);
     /// With an entry: stores `objects` as its payload and calls its handlers. Without: nothing.
     void TriggerEvent(std::string_view eventName, GameEventObjects objects);
+    /// The same for a payload written in place, `{a, b}`: copied into the entry's kept payload
+    /// storage, so a raise allocates nothing once the entry has carried a payload that long.
+    void TriggerEvent(std::string_view eventName, std::initializer_list<GameEventArg> objects);
     /// The same with a one-value payload, stored in place (no allocation once the entry has
     /// carried a payload): for events raised every frame, such as the touch events.
     void TriggerEventWith(std::string_view eventName, const GameEventArg& value);
@@ -53,6 +61,8 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
+
+    GameEvent& Entry(std::string_view eventName);
 
     static Engine::Ref<EventManager> instance_;
     static RaiseObserver observer_;

@@ -5,7 +5,10 @@
 namespace Utilities {
 
 GameEvent::GameEvent(std::string eventName, GameEventObjects objects)
-    : EventName(std::move(eventName)), Objects(std::move(objects)) {}
+    : EventName(std::move(eventName)), Objects(std::move(objects)) {
+    constexpr size_t kPayloadRoom = 4;
+    if (Objects.capacity() < kPayloadRoom) Objects.reserve(kPayloadRoom);
+}
 
 const GameEventArg& GameEvent::At(size_t index) const {
     static const GameEventArg empty;
@@ -17,10 +20,25 @@ void GameEvent::AddListener(const GameEventHandler& handler) {
         handlers_->push_back(handler);  // no dispatch holds the list: change it in place
         return;
     }
-    auto next = handlers_ ? std::make_shared<std::vector<GameEventHandler>>(*handlers_)
-                          : std::make_shared<std::vector<GameEventHandler>>();
+    auto next = CopyOfHandlers();
     next->push_back(handler);
     handlers_ = std::move(next);
+}
+
+std::shared_ptr<std::vector<GameEventHandler>> GameEvent::CopyOfHandlers() const {
+    // The copy keeps the room the list had, so a change made during a dispatch doesn't undo a
+    // reservation.
+    auto next = std::make_shared<std::vector<GameEventHandler>>();
+    if (!handlers_) return next;
+    next->reserve(std::max(handlers_->capacity(), handlers_->size() + 1));
+    next->assign(handlers_->begin(), handlers_->end());
+    return next;
+}
+
+void GameEvent::ReserveListeners(size_t count) {
+    if (!handlers_) handlers_ = std::make_shared<std::vector<GameEventHandler>>();
+    // A list held by a dispatch is replaced at the next change anyway; only a free one is grown.
+    if (handlers_.use_count() == 1) handlers_->reserve(handlers_->capacity() + count);
 }
 
 void GameEvent::RemoveListener(const GameEventHandler& handler) {
@@ -29,7 +47,7 @@ void GameEvent::RemoveListener(const GameEventHandler& handler) {
         std::erase(*handlers_, handler);
         return;
     }
-    auto next = std::make_shared<std::vector<GameEventHandler>>(*handlers_);
+    auto next = CopyOfHandlers();
     std::erase(*next, handler);
     handlers_ = std::move(next);
 }

@@ -16,7 +16,8 @@ using GameEventObjects = std::vector<GameEventArg>;
 
 class GameEvent {
 public:
-    /// An entry with no handlers.
+    /// An entry with no handlers. Without a payload it keeps room for a few payload values, so
+    /// its raises store theirs in place.
     GameEvent(std::string eventName, GameEventObjects objects = {});
 
     /// The name it was created under.
@@ -31,6 +32,9 @@ public:
     void AddListener(const GameEventHandler& handler);
     /// Removes every handler equal to `handler`.
     void RemoveListener(const GameEventHandler& handler);
+    /// Makes room for `count` handlers on top of the room the list has (each pool of
+    /// subscribers adds its own).
+    void ReserveListeners(size_t count);
     /// Number of subscribed handlers, live or not.
     size_t ListenerCount() const { return handlers_ ? handlers_->size() : 0; }
 
@@ -44,6 +48,7 @@ private:
     // list is changed in place, so neither raising nor a pooled object's subscribing and
     // unsubscribing allocates once the list has grown.
     std::shared_ptr<std::vector<GameEventHandler>> handlers_;
+    std::shared_ptr<std::vector<GameEventHandler>> CopyOfHandlers() const;
 };
 
 }  // namespace Utilities

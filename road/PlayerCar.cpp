@@ -372,19 +372,18 @@ void PlayerCar::CollectBooster(Booster& booster) {
     }
     activeBooster = booster.type;
 
+    // The undo is kept by this car only (its timer and stopBoosterAction) and so never outlives
+    // it: it holds the car itself, which keeps it small enough for std::function to hold in place.
     std::function<void()> undo;
     bool timed = false;
-    Engine::Ref<PlayerCar> self(this);
     switch (booster.type) {
         case BoosterType::Immortality:
             if (Engine::GameObject* test = testBoosterCar.Get()) test->SetActive(true);
             if (Engine::GameObject* model = modelContainer.Get()) model->SetActive(false);
             ShowFace(TrollEmotion::Cool, 0, 2.0f);
-            undo = [self] {
-                PlayerCar* car = self.Get();
-                if (!car) return;
-                if (Engine::GameObject* model = car->modelContainer.Get()) model->SetActive(true);
-                if (Engine::GameObject* test = car->testBoosterCar.Get()) test->SetActive(false);
+            undo = [this] {
+                if (Engine::GameObject* model = modelContainer.Get()) model->SetActive(true);
+                if (Engine::GameObject* test = testBoosterCar.Get()) test->SetActive(false);
             };
             timed = true;
             break;
@@ -399,19 +398,15 @@ void PlayerCar::CollectBooster(Booster& booster) {
         case BoosterType::GoldCar:
             ShowFace(TrollEmotion::Love, 0, 2.0f);
             if (RoadGameField* field = myGameField.Get()) field->SetAllCarsMaterial(ColorType::Gold);
-            undo = [self] {
-                PlayerCar* car = self.Get();
-                if (!car) return;
-                if (RoadGameField* field = car->myGameField.Get()) field->SetAllCarsMaterial(ColorType::Native);
+            undo = [this] {
+                if (RoadGameField* field = myGameField.Get()) field->SetAllCarsMaterial(ColorType::Native);
             };
             timed = true;
             break;
         case BoosterType::Shield:
             if (Engine::GameObject* bubble = shield.Get()) bubble->SetActive(true);
-            undo = [self] {
-                PlayerCar* car = self.Get();
-                if (!car) return;
-                if (Engine::GameObject* bubble = car->shield.Get()) bubble->SetActive(false);
+            undo = [this] {
+                if (Engine::GameObject* bubble = shield.Get()) bubble->SetActive(false);
             };
             timed = true;
             break;

@@ -23,7 +23,7 @@ void PoliceCarBehavior::OnValidate() {
 void PoliceCarBehavior::Start() {
     OnValidate();
     if (EventManager* bus = EventManager::Instance(); bus && !listening_) {
-        bus->StartListening("OnPlayerChangeSpeed", GameEventHandler::Bind<&PoliceCarBehavior::OnPlayerChangeSpeed>(this));
+        bus->StartListening(kPlayerChangeSpeedEvent, GameEventHandler::Bind<&PoliceCarBehavior::OnPlayerChangeSpeed>(this));
         listening_ = true;
     }
 }
@@ -31,7 +31,7 @@ void PoliceCarBehavior::Start() {
 void PoliceCarBehavior::OnDestroy() {
     if (!listening_) return;
     if (EventManager* bus = EventManager::Instance()) {
-        bus->StopListening("OnPlayerChangeSpeed", GameEventHandler::Bind<&PoliceCarBehavior::OnPlayerChangeSpeed>(this));
+        bus->StopListening(kPlayerChangeSpeedEvent, GameEventHandler::Bind<&PoliceCarBehavior::OnPlayerChangeSpeed>(this));
     }
 }
 

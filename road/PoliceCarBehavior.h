@@ -14,6 +14,9 @@ class PoliceCar;
 
 class PoliceCarBehavior : public Engine::Component {
 public:
+    /// The player's speed changes, which a pursuing car follows.
+    static constexpr const char* kPlayerChangeSpeedEvent = "OnPlayerChangeSpeed";
+
     /// Distance behind the pursued car, same lane, below which a ramming burst starts, metres.
     static constexpr float RAM_DISTANCE = 5.6f;
 

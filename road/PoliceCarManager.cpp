@@ -60,6 +60,11 @@ void PoliceCarManager::MakeSpares() {
         made.push_back(police);
     }
     if (made.empty()) return;
+    // The spares subscribe at their first launch, mid-run: their room on the bus is made now.
+    if (EventManager* bus = EventManager::Instance()) {
+        bus->Reserve(PoliceCarBehavior::kPlayerChangeSpeedEvent, made.size());
+        bus->Reserve(Constants::CAR_OUT_OF_ROAD, made.size());
+    }
     Engine::PhysicsWorld& physics = Engine::PhysicsWorld::Of(GetWorld());
     physics.SyncTransforms();
     for (PoliceCar* police : made) {

@@ -603,6 +603,8 @@ void RoadGameField::PrewarmPool() {
         }
     }
     if (made.empty()) return;
+    // Pooled cars subscribe when they join the traffic: room for them all on the bus now.
+    if (Utilities::EventManager* bus = Utilities::EventManager::Instance()) bus->Reserve(Constants::CAR_OUT_OF_ROAD, made.size());
     // Their bodies and colliders are built now, while the level loads, and kept while pooled:
     // a car first used mid-run only goes back into the physics world.
     Engine::PhysicsWorld& physics = Engine::PhysicsWorld::Of(GetWorld());

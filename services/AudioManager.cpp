@@ -16,8 +16,21 @@ ENGINE_REGISTER_COMPONENT(AudioManager);
 
 Engine::Ref<AudioManager> AudioManager::instance_;
 
+namespace {
+
+const std::string& NoTrack() {
+    static const std::string none;
+    return none;
+}
+
+}  // namespace
+
 void AudioManager::Awake() {
     instance_ = this;
+    // Room for the longest track name, so making another track current copies in place.
+    size_t longest = 0;
+    for (const std::string& track : tracks) longest = std::max(longest, track.size());
+    currentAudioClip.reserve(longest);
     if (startPlayFrom.size() != tracks.size()) {
         Core::Loggers::Debug::LogError("[ AudioManager ] : Lenght of tracks list != tracks list");
     }
@@ -70,14 +83,14 @@ void AudioManager::Play(const std::string& clip) {
     }
 }
 
-std::string AudioManager::PlayNextTrack() {
+const std::string& AudioManager::PlayNextTrack() {
     currentAudioClip = GetNextClip(-1);
     Play(currentAudioClip);
     return currentAudioClip;
 }
 
-std::string AudioManager::GetNextClip(int fromIndex) const {
-    if (tracks.empty()) return {};
+const std::string& AudioManager::GetNextClip(int fromIndex) const {
+    if (tracks.empty()) return NoTrack();
     if (fromIndex < 0) {
         if (currentAudioClip.empty()) return tracks.front();
         fromIndex = IndexOf(currentAudioClip);
@@ -86,9 +99,9 @@ std::string AudioManager::GetNextClip(int fromIndex) const {
     return next < tracks.size() ? tracks[next] : tracks.front();
 }
 
-std::string AudioManager::GetRandomClip(const std::string& withOut) const {
-    if (tracks.empty()) return {};
-    if (tracks.size() == 1) return tracks.front() == withOut ? std::string() : tracks.front();
+const std::string& AudioManager::GetRandomClip(const std::string& withOut) const {
+    if (tracks.empty()) return NoTrack();
+    if (tracks.size() == 1) return tracks.front() == withOut ? NoTrack() : tracks.front();
     size_t index = static_cast<size_t>(Engine::Random::Range(0, static_cast<int32_t>(tracks.size())));
     if (tracks[index] == withOut) index = (index + 1) % tracks.size();
     return tracks[index];

@@ -39,13 +39,14 @@ public:
     std::string StartPlay();
     /// Plays `clip` on the music emitter when sound may play (see the header comment for layers).
     void Play(const std::string& clip);
-    /// Makes the track after the current one current, plays it and returns it.
-    std::string PlayNextTrack();
+    /// Makes the track after the current one current, plays it and returns it (the current track).
+    const std::string& PlayNextTrack();
     /// The track after the one at `fromIndex` (negative: after the current one), wrapping; "" for
-    /// an empty playlist.
-    std::string GetNextClip(int fromIndex) const;
+    /// an empty playlist. The names are the playlist's own, not copies: moving on to the next
+    /// track every few minutes allocates nothing.
+    const std::string& GetNextClip(int fromIndex) const;
     /// A random track other than `withOut`; "" when there is none.
-    std::string GetRandomClip(const std::string& withOut) const;
+    const std::string& GetRandomClip(const std::string& withOut) const;
     /// Stops every active emitter of the scene; the music emitter too when `andMusic`.
     static void StopAllSounds(bool andMusic);
 

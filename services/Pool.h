@@ -6,12 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <typeindex>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/RingQueue.h"
 #include "engine/time/Time.h"
 #include "engine/scene/World.h"
 #include "loggers/Debug.h"
@@ -40,8 +40,9 @@ public:
     float PreGeneratedObjectsDuration = 0.5f;
     /// Game time after which the next background creation may happen.
     float nextPreGenerationTime = 0.0f;
-    /// Idle objects, oldest first; destroyed entries are skipped when taken.
-    std::deque<Engine::Ref<T>> Objects;
+    /// Idle objects, oldest first; destroyed entries are skipped when taken. A ring: objects
+    /// passing through the pool allocate nothing once it has held that many idle at once.
+    Engine::RingQueue<Engine::Ref<T>> Objects;
     /// Objects created since the last clear; numbers their names.
     uint32_t CreateCounter = 0;
     Engine::Ref<Engine::GameObject> ParentForActiveObjects;
@@ -63,7 +64,12 @@ public:
             taken = first.Get();
             if (withActivate) taken->gameObject()->SetActive(true);
         }
-        if (!taken) taken = CreateNewObject();
+        if (!taken) {
+            taken = CreateNewObject();
+            // Room to take back every object made, while making one anyway: putting them back
+            // later, mid-run, never grows the idle list.
+            Objects.reserve(CreateCounter);
+        }
         if (!taken) return nullptr;
         Engine::GameObject* parent = ParentForActiveObjects.Get();
         taken->transform().SetParent(parent ? &parent->transform() : nullptr, true);
@@ -133,7 +139,7 @@ public:
 
     /// Drops `t` from the idle list if it is there.
     void RemoveFromList(T* t) {
-        std::erase_if(Objects, [t](const Engine::Ref<T>& idle) { return idle.Get() == t; });
+        Objects.EraseIf([t](const Engine::Ref<T>& idle) { return idle.Get() == t; });
     }
 
     std::type_index GetType() const override { return typeid(Pool<T>); }

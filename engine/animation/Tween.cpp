@@ -193,7 +193,7 @@ const Tween& Tween::SetTarget(Object& target) const {
     return *this;
 }
 
-const Tween& Tween::OnComplete(std::function<void()> callback) const {
+const Tween& Tween::OnComplete(Callback callback) const {
     if (TweenSystem::Record* record = Find()) record->onComplete = std::move(callback);
     return *this;
 }

@@ -89,7 +89,7 @@ public:
     const Tween& SetTarget(Object& target) const;
     /// Called once when the tween completes (not when it is killed without completing, nor when
     /// its target goes away). Replaces an earlier callback.
-    const Tween& OnComplete(std::function<void()> callback) const;
+    const Tween& OnComplete(Callback callback) const;
 
     // --- State -----------------------------------------------------------------------------------
 

@@ -13,7 +13,16 @@ float Mix(float from, float to, float fraction) { return fraction == 1.0f ? to :
 
 }  // namespace
 
-TweenSystem::TweenSystem() : lifetime_(std::make_shared<TweenSystem*>(this)) {}
+TweenSystem::TweenSystem() : lifetime_(std::make_shared<TweenSystem*>(this)) {
+    // Records for the tweens of a busy scene are made with the system, so the first tweens of a
+    // level's busiest moment allocate nothing. Free slots are taken from the back: lowest first.
+    constexpr uint32_t kRecords = 128;
+    records_.reserve(kRecords);
+    freeSlots_.reserve(kRecords);
+    active_.reserve(2 * kRecords);
+    for (uint32_t slot = 0; slot < kRecords; ++slot) records_.push_back(std::make_unique<Record>());
+    for (uint32_t slot = kRecords; slot-- > 0;) freeSlots_.push_back(slot);
+}
 
 TweenSystem::~TweenSystem() = default;
 
@@ -123,7 +132,7 @@ void TweenSystem::Complete(uint32_t slot) {
     Apply(record, 1.0f);
     // Released before the callback runs: the callback sees its tween as ended and may start new
     // ones in the freed slot.
-    std::function<void()> callback = std::move(record.onComplete);
+    Callback callback = std::move(record.onComplete);
     Release(slot);
     if (callback) callback();
 }

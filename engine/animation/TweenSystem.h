@@ -14,6 +14,7 @@
 
 #include "engine/animation/AnimationCurve.h"
 #include "engine/animation/Easing.h"
+#include "engine/scene/Callback.h"
 #include "engine/scene/EngineSystem.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
@@ -63,7 +64,7 @@ public:
         std::function<void(float)> setFloat;
         std::function<Color()> getColor;
         std::function<void(const Color&)> setColor;
-        std::function<void()> onComplete;
+        Callback onComplete;  // kept in place: a callback holding weak handles allocates nothing
         AnimationCurve curve;
     };
 

@@ -167,6 +167,7 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(PhysicsSettings settings);
     ~Impl();
+    void ReserveContactRoom();
 
     PhysicsSettings settings;
     std::unique_ptr<btCollisionConfiguration> configuration;
@@ -200,6 +201,10 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsDetail::ContactEvent> stepEvents;  // the first stepEventCount are this step's
     size_t stepEventCount = 0;
     std::vector<Ref<Component>> receiverScratch;
+    // Storage of RebuildBody, kept from rebuild to rebuild (a pursuing car's colliders switch off
+    // and on again at each launch).
+    struct RebuildScratch;
+    std::unique_ptr<RebuildScratch> rebuildScratch;
     Collision collisionScratch;  // the collision handed to the calls of the outermost delivery
     int deliverDepth = 0;
     int64_t steps = 0;

@@ -259,7 +259,19 @@ bool SamePose(const PhysicsDetail::ProxyRecord::BuiltPose& a, const PhysicsDetai
 
 // --- Impl ---------------------------------------------------------------------------------------
 
-PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
+struct PhysicsWorld::Impl::RebuildScratch {
+    struct Child {
+        btCollisionShape* shape;
+        btTransform local;
+        float volume;
+    };
+    std::vector<btCollisionShape*> oldShapes;
+    std::vector<btTriangleMesh*> oldMeshes;
+    std::vector<Child> children;
+    std::vector<btScalar> masses;
+};
+
+PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)), rebuildScratch(std::make_unique<RebuildScratch>()) {
     InstallBulletGlobals();
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
@@ -273,6 +285,32 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
     dynamics->setForceUpdateAllAabbs(false);
     filter = std::make_unique<LayerFilter>();
     dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
+    ReserveContactRoom();
+}
+
+void PhysicsWorld::Impl::ReserveContactRoom() {
+    // The contact bookkeeping is made once, with the world, for twice the contacts of the busiest
+    // road level (about 250 touching pairs, 25 events in a step, 16 receivers of one object), so
+    // a step allocates nothing the first time traffic bunches up mid-run. Busier scenes still
+    // grow the lists, once.
+    constexpr size_t kPairs = 512;
+    constexpr size_t kEvents = 64;
+    constexpr size_t kPointsPerEvent = 8;
+    foundPoints.reserve(kPairs);
+    foundGroups.reserve(kPairs);
+    emptyManifolds.reserve(kPairs);
+    touching.reserve(kPairs);
+    nextTouching.reserve(kPairs);
+    enteringGroups.reserve(kEvents);
+    stepEvents.resize(kEvents);
+    for (ContactEvent& event : stepEvents) event.contacts.reserve(kPointsPerEvent);
+    receiverScratch.reserve(kEvents);
+    collisionScratch.contacts.reserve(kPointsPerEvent);
+    constexpr size_t kShapesPerBody = 16;
+    rebuildScratch->oldShapes.reserve(kShapesPerBody);
+    rebuildScratch->oldMeshes.reserve(kShapesPerBody);
+    rebuildScratch->children.reserve(kShapesPerBody);
+    rebuildScratch->masses.reserve(kShapesPerBody);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -546,10 +584,14 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
         velocity = ToBullet(record.rigidbody->velocity_);
         spin = ToBullet(record.rigidbody->angularVelocity_);
     }
-    std::vector<btCollisionShape*> oldShapes;
-    oldShapes.swap(record.shapes);
-    std::vector<btTriangleMesh*> oldMeshes;
-    oldMeshes.swap(record.meshes);
+    // The old shapes are noted in kept storage and the record's lists emptied, keeping their room.
+    RebuildScratch& scratch = *rebuildScratch;
+    std::vector<btCollisionShape*>& oldShapes = scratch.oldShapes;
+    oldShapes.assign(record.shapes.begin(), record.shapes.end());
+    record.shapes.clear();
+    std::vector<btTriangleMesh*>& oldMeshes = scratch.oldMeshes;
+    oldMeshes.assign(record.meshes.begin(), record.meshes.end());
+    record.meshes.clear();
     record.colliders.clear();
     record.materials.clear();
     record.builtPoses.clear();
@@ -557,12 +599,9 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
     const Transform& bodyTransform = record.rigidbody->transform();
     const Vector3 bodyPosition = bodyTransform.Position();
     const Quaternion toBody = Inverse(bodyTransform.Rotation());
-    struct Child {
-        btCollisionShape* shape;
-        btTransform local;
-        float volume;
-    };
-    std::vector<Child> children;
+    using Child = RebuildScratch::Child;
+    std::vector<Child>& children = scratch.children;
+    children.clear();
     for (Collider* c : record.attached) {
         float volume = 0.0f;
         btCollisionShape* shape = MakeShape(*c, c->transform().LossyScale(), record, volume, c->reportedInvalid_);
@@ -592,7 +631,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
         auto* compound = new btCompoundShape(true, static_cast<int>(children.size()));
         float totalVolume = 0.0f;
         for (const Child& child : children) totalVolume += child.volume;
-        std::vector<btScalar> masses;
+        std::vector<btScalar>& masses = scratch.masses;
+        masses.clear();
         for (const Child& child : children) {
             compound->addChildShape(child.local, child.shape);
             masses.push_back(totalVolume > 0.0f ? mass * child.volume / totalVolume
@@ -622,6 +662,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRecord& record) {
     }
     for (btCollisionShape* shape : oldShapes) delete shape;
     for (btTriangleMesh* mesh : oldMeshes) delete mesh;
+    oldShapes.clear();
+    oldMeshes.clear();
 
     AddBodyToBullet(record);
     if (!record.rigidbody->isKinematic_) {
@@ -1003,7 +1045,10 @@ bool Before(const TouchPair& x, int64_t idA, int64_t idB) {
 }  // namespace
 
 PhysicsDetail::ContactEvent& PhysicsWorld::Impl::AddStepEvent() {
-    if (stepEventCount == stepEvents.size()) stepEvents.emplace_back();
+    if (stepEventCount == stepEvents.size()) {
+        stepEvents.emplace_back();
+        stepEvents.back().contacts.reserve(stepEvents.front().contacts.capacity());
+    }
     ContactEvent& event = stepEvents[stepEventCount++];
     event.kind = EventKind::CollisionEnter;
     event.contacts.clear();

@@ -5,8 +5,9 @@ namespace Engine {
 namespace {
 
 struct HapticsState {
+    HapticsState() { recorded.reserve(Haptics::RECORD_LIMIT); }
     std::unique_ptr<HapticsBackend> backend;
-    std::deque<HapticRequest> recorded;
+    RingQueue<HapticRequest> recorded;  // its room is made once: recording allocates nothing
 };
 
 HapticsState& State() {
@@ -28,7 +29,7 @@ void Haptics::Play(const HapticRequest& request) {
     state.recorded.push_back(request);
 }
 
-const std::deque<HapticRequest>& Haptics::Recorded() { return State().recorded; }
+const RingQueue<HapticRequest>& Haptics::Recorded() { return State().recorded; }
 
 void Haptics::ClearRecorded() { State().recorded.clear(); }
 

@@ -3,10 +3,10 @@
 // without one they are recorded, so headless runs and tests can see what was asked for.
 // Main thread only.
 
-#include <deque>
 #include <memory>
 
 #include "engine/platform/HapticsBackend.h"
+#include "engine/scene/RingQueue.h"
 
 namespace Engine {
 
@@ -20,7 +20,7 @@ public:
     /// Plays (or records) a request.
     static void Play(const HapticRequest& request);
     /// Requests recorded while no back end was installed, oldest first (at most RECORD_LIMIT).
-    static const std::deque<HapticRequest>& Recorded();
+    static const RingQueue<HapticRequest>& Recorded();
     static void ClearRecorded();
 };
 

@@ -271,21 +271,27 @@ void main() {
 }
 )";
 
-// Lays the reduced-size particle image over the scene: colour premultiplied, alpha = how much
-// of the scene shows through.
+// Lays the reduced-size particle image over the scene in the rectangle the particles cover:
+// colour premultiplied, alpha = how much of the scene they hide. A plain textured quad with
+// standard premultiplied blending is the cheapest form for a software rasteriser.
 constexpr const char* kCompositeVertex = R"(
+// xy: lower left corner in normalised device coordinates, zw: upper right.
+uniform vec4 uRect;
+// Image coordinates of those two corners.
+uniform vec4 uImageRect;
+out vec2 vUv;
 void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    gl_Position = vec4(p, 0.0, 1.0);
+    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    gl_Position = vec4(mix(uRect.xy, uRect.zw, corner), 0.0, 1.0);
+    vUv = mix(uImageRect.xy, uImageRect.zw, corner);
 }
 )";
 
 constexpr const char* kCompositeFragment = R"(
 uniform sampler2D uImage;
-// xy: window pixel of the image's corner, zw: 1 / its size in window pixels.
-uniform vec4 uPlacement;
+in vec2 vUv;
 out vec4 outColor;
-void main() { outColor = texture(uImage, (gl_FragCoord.xy - uPlacement.xy) * uPlacement.zw); }
+void main() { outColor = texture(uImage, vUv); }
 )";
 
 constexpr const char* kUiVertex = R"(
@@ -558,6 +564,10 @@ void RemoveFrom(std::vector<T*>& list, T* item) {
     item->registrySlot = -1;
 }
 
+// Software rasterisers bin work into square tiles of this many pixels and hand each thread whole
+// tiles (llvmpipe's size).
+constexpr int kRasterTile = 64;
+
 bool OnLayers(const Component& component, uint32_t mask) {
     return (mask >> static_cast<uint32_t>(component.gameObject()->Layer()) & 1u) != 0;
 }
@@ -599,7 +609,7 @@ struct RenderSystem::Gl {
     Matrix4 lightViewProjection{1.0f};
     // Reduced-size particle target: colour texture and a depth copy of the scene.
     GLuint compositeProgram = 0;
-    GLint compositeImage = -1, compositePlacement = -1;
+    GLint compositeImage = -1, compositeRect = -1, compositeImageRect = -1;
     GLuint particleFbo = 0, particleColor = 0, particleDepth = 0;
     int particleWidth = 0, particleHeight = 0;
     bool particleTargetFailed = false;
@@ -1107,7 +1117,8 @@ void RenderSystem::EnsureGl() {
     gl_->uiTextTexture = glGetUniformLocation(gl_->uiTextProgram, "uTexture");
     gl_->compositeProgram = Program(kCompositeVertex, kCompositeFragment, "", "particle composite");
     gl_->compositeImage = glGetUniformLocation(gl_->compositeProgram, "uImage");
-    gl_->compositePlacement = glGetUniformLocation(gl_->compositeProgram, "uPlacement");
+    gl_->compositeRect = glGetUniformLocation(gl_->compositeProgram, "uRect");
+    gl_->compositeImageRect = glGetUniformLocation(gl_->compositeProgram, "uImageRect");
     gl_->uiScreen = glGetUniformLocation(gl_->uiProgram, "uScreen");
     gl_->uiTexture = glGetUniformLocation(gl_->uiProgram, "uTexture");
     glGenVertexArrays(1, &gl_->emptyVao);
@@ -1770,10 +1781,33 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
         f.particleBatches.push_back({Distance(eye, system->transform().Position()), system, 0, 0});
     }
     if (f.particleBatches.empty()) return;
+    if (!batching) {
+        screenLow = Vector2(-1.0f);
+        screenHigh = Vector2(1.0f);
+    }
+    screenLow = glm::clamp(screenLow, Vector2(-1.0f), Vector2(1.0f));
+    screenHigh = glm::clamp(screenHigh, Vector2(-1.0f), Vector2(1.0f));
+    // Window pixels of that rectangle, with a margin of one reduced-size pixel for filtering.
+    const int divisor = std::max(1, particleResolutionDivisor);
+    auto toPixels = [](float ndc, int origin, int size) { return origin + (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
+    const int x0 = std::max(viewport.x, static_cast<int>(std::floor(toPixels(screenLow.x, viewport.x, viewport.width))) - divisor);
+    const int y0 = std::max(viewport.y, static_cast<int>(std::floor(toPixels(screenLow.y, viewport.y, viewport.height))) - divisor);
+    const int x1 = std::min(viewport.x + viewport.width, static_cast<int>(std::ceil(toPixels(screenHigh.x, viewport.x, viewport.width))) + divisor);
+    const int y1 = std::min(viewport.y + viewport.height, static_cast<int>(std::ceil(toPixels(screenHigh.y, viewport.y, viewport.height))) + divisor);
+    if (x1 <= x0 || y1 <= y0) return;
     std::sort(f.particleBatches.begin(), f.particleBatches.end(),
               [](const Frame::ParticleBatch& a, const Frame::ParticleBatch& b) { return a.distance > b.distance; });
 
     // All systems' particles go into one buffer upload; each system is then one draw of its range.
+    // On the way, the pixels their quads cover (overlaps counted): a quad of half size h at clip
+    // depth w spans h * scale / w pixels along the camera's right and up.
+    const Vector3 rowX(viewProjection[0][0], viewProjection[1][0], viewProjection[2][0]);
+    const Vector3 rowY(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1]);
+    const Vector4 rowW(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]);
+    const float viewportPixels = static_cast<float>(viewport.width) * static_cast<float>(viewport.height);
+    const float areaScale = std::fabs(glm::dot(rowX, right)) * std::fabs(glm::dot(rowY, up)) * viewportPixels;
+    const float nearest = std::max(camera.nearClip, 1e-3f);
+    double coveredPixels = 0.0;
     for (Frame::ParticleBatch& batch : f.particleBatches) {
         ParticleSystem& system = *batch.system;
         const bool local = !system.simulateInWorldSpace;
@@ -1783,10 +1817,28 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
         for (int i = 0; i < system.ParticleCount(); ++i) {
             const Particle& p = particles[i];
             const Vector3 centre = local ? Vector3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
-            f.particleInstances.push_back({centre, system.SizeAt(p) * 0.5f, system.ColorAt(p)});
+            const float half = system.SizeAt(p) * 0.5f;
+            f.particleInstances.push_back({centre, half, system.ColorAt(p)});
+            const float depth = std::max(glm::dot(rowW, Vector4(centre, 1.0f)), nearest);
+            coveredPixels += std::min(areaScale * half * half / (depth * depth), viewportPixels);
         }
         batch.count = static_cast<uint32_t>(f.particleInstances.size()) - batch.first;
     }
+
+    // Reduced size: the scene's depth is copied down so particles still hide behind things, the
+    // particles are blended into a cleared image (alpha keeps how much of the scene they hide),
+    // and the image is laid over the scene in the rectangle they cover. That pays where they
+    // cover many pixels; a few small bursts cost less drawn straight into the scene than the
+    // image's own steps.
+    bool reduced = batching && divisor > 1 && viewport.width >= divisor * 8 && viewport.height >= divisor * 8;
+    if (reduced && particleOverlayCost > 0) {
+        const double rectanglePixels = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+        // Laying the image over the scene costs about half a particle pixel per pixel of the rectangle.
+        const double reducedCost = coveredPixels / (divisor * divisor) + particleOverlayCost + rectanglePixels * 0.5;
+        reduced = reducedCost < coveredPixels;
+    }
+    const int lowWidth = (viewport.width + divisor - 1) / divisor, lowHeight = (viewport.height + divisor - 1) / divisor;
+    if (reduced) reduced = EnsureParticleTarget(lowWidth + kRasterTile, lowHeight + kRasterTile);
 
     const bool fog = camera.FogEnabled();
     ParticleProgram& program = gl_->particlePrograms[fog ? 1 : 0];
@@ -1809,50 +1861,31 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
     glDisable(GL_CULL_FACE);
     glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
     const size_t bytes = f.particleInstances.size() * sizeof(ParticleInstance);
-    if (bytes > gl_->particleCapacity) {
-        gl_->particleCapacity = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphaned, so this frame's upload never waits for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    if (bytes > gl_->particleCapacity) gl_->particleCapacity = bytes * 2;
+    // Orphaned, so this frame's upload never waits for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.particleInstances.data());
 
-    // Reduced size: the scene's depth is copied down so particles still hide behind things, the
-    // particles are blended into a cleared image (alpha keeps how much of the scene shows
-    // through), and the image is laid over the scene in the rectangle they cover.
-    const int divisor = std::max(1, particleResolutionDivisor);
-    bool reduced = batching && divisor > 1 && viewport.width >= divisor * 8 && viewport.height >= divisor * 8;
-    const int lowWidth = (viewport.width + divisor - 1) / divisor, lowHeight = (viewport.height + divisor - 1) / divisor;
-    if (reduced) reduced = EnsureParticleTarget(lowWidth, lowHeight);
-    if (!batching) {
-        screenLow = Vector2(-1.0f);
-        screenHigh = Vector2(1.0f);
-    }
-    screenLow = glm::clamp(screenLow, Vector2(-1.0f), Vector2(1.0f));
-    screenHigh = glm::clamp(screenHigh, Vector2(-1.0f), Vector2(1.0f));
-    // Window pixels of that rectangle (one pixel of margin for filtering).
-    auto toPixels = [](float ndc, int origin, int size) { return origin + (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
-    const int x0 = std::max(viewport.x, static_cast<int>(std::floor(toPixels(screenLow.x, viewport.x, viewport.width))) - divisor);
-    const int y0 = std::max(viewport.y, static_cast<int>(std::floor(toPixels(screenLow.y, viewport.y, viewport.height))) - divisor);
-    const int x1 = std::min(viewport.x + viewport.width, static_cast<int>(std::ceil(toPixels(screenHigh.x, viewport.x, viewport.width))) + divisor);
-    const int y1 = std::min(viewport.y + viewport.height, static_cast<int>(std::ceil(toPixels(screenHigh.y, viewport.y, viewport.height))) + divisor);
-    if (x1 <= x0 || y1 <= y0) {
-        glEnable(GL_CULL_FACE);
-        return;
-    }
+    // The viewport's reduced image starts at `shift` in the target, chosen so that the middle of
+    // the covered rectangle falls on a corner of the rasteriser's tiles: a small burst's pixels
+    // are then shared by four tiles (threads) instead of landing on one.
+    auto toLow = [](int pixels, int low, int size) { return static_cast<int>(static_cast<int64_t>(pixels) * low / size); };
+    const int lx0 = toLow(x0 - viewport.x, lowWidth, viewport.width), ly0 = toLow(y0 - viewport.y, lowHeight, viewport.height);
+    const int lx1 = std::min(lowWidth, toLow(x1 - viewport.x, lowWidth, viewport.width) + 1);
+    const int ly1 = std::min(lowHeight, toLow(y1 - viewport.y, lowHeight, viewport.height) + 1);
+    const int shiftX = (kRasterTile - (lx0 + lx1) / 2 % kRasterTile) % kRasterTile;
+    const int shiftY = (kRasterTile - (ly0 + ly1) / 2 % kRasterTile) % kRasterTile;
     if (reduced) {
-        // The reduced image spans the viewport: window pixel p is image pixel (p - origin) * low / size.
-        auto toLow = [](int pixels, int low, int size) { return static_cast<int>(static_cast<int64_t>(pixels) * low / size); };
-        const int lx0 = toLow(x0 - viewport.x, lowWidth, viewport.width), ly0 = toLow(y0 - viewport.y, lowHeight, viewport.height);
-        const int lx1 = std::min(lowWidth, toLow(x1 - viewport.x, lowWidth, viewport.width) + 1);
-        const int ly1 = std::min(lowHeight, toLow(y1 - viewport.y, lowHeight, viewport.height) + 1);
+        // One texel more than the rectangle on each side is cleared, so filtering at its edge never
+        // reads what an earlier frame left there.
+        const int sx0 = std::max(0, shiftX + lx0 - 1), sy0 = std::max(0, shiftY + ly0 - 1);
+        const int sx1 = shiftX + lx1 + 1, sy1 = shiftY + ly1 + 1;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->particleFbo);
-        glScissor(lx0, ly0, lx1 - lx0, ly1 - ly0);
+        glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
         if (!gl_->particleBlitChecked) while (glGetError() != GL_NO_ERROR) {}
-        glBlitFramebuffer(viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height, 0, 0,
-                          lowWidth, lowHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height, shiftX, shiftY,
+                          shiftX + lowWidth, shiftY + lowHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         if (!gl_->particleBlitChecked) {
             gl_->particleBlitChecked = true;
             if (glGetError() != GL_NO_ERROR) {
@@ -1864,15 +1897,12 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
         }
         glBindFramebuffer(GL_FRAMEBUFFER, reduced ? gl_->particleFbo : 0);
         if (reduced) {
-            glViewport(0, 0, lowWidth, lowHeight);
-            glClearColor(0, 0, 0, 1);
+            glViewport(shiftX, shiftY, lowWidth, lowHeight);
+            glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
-        } else {
-            glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
         }
-    } else {
-        glScissor(x0, y0, x1 - x0, y1 - y0);
     }
+    if (!reduced) glScissor(x0, y0, x1 - x0, y1 - y0);
 
     GLuint boundTexture = 0;
     int blendMode = -1;
@@ -1887,14 +1917,9 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
         const int mode = batch.system->blend == ParticleBlend::Additive ? 1 : 0;
         if (mode != blendMode) {
             blendMode = mode;
-            // In the reduced image alpha is what shows through: smoke multiplies it, sparks keep it.
-            if (mode == 1) {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            } else if (reduced) {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-            } else {
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            }
+            // Alpha is how much of the scene is hidden: smoke adds to it, sparks leave it.
+            if (mode == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             ++stats_.stateChanges;
         }
         // Sprite rectangles count v from the top row: the quad's lower corners take uvMax.y.
@@ -1913,18 +1938,28 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
         glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         glScissor(x0, y0, x1 - x0, y1 - y0);
         glDisable(GL_DEPTH_TEST);
-        glBlendFuncSeparate(GL_ONE, GL_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glUseProgram(gl_->compositeProgram);
         gl_->currentProgram = gl_->compositeProgram;
         glUniform1i(gl_->compositeImage, 0);
-        glUniform4f(gl_->compositePlacement, static_cast<float>(viewport.x), static_cast<float>(viewport.y),
-                    1.0f / static_cast<float>(viewport.width), 1.0f / static_cast<float>(viewport.height));
+        auto ndcX = [&](int x) { return static_cast<float>(x - viewport.x) / static_cast<float>(viewport.width) * 2.0f - 1.0f; };
+        auto ndcY = [&](int y) { return static_cast<float>(y - viewport.y) / static_cast<float>(viewport.height) * 2.0f - 1.0f; };
+        glUniform4f(gl_->compositeRect, ndcX(x0), ndcY(y0), ndcX(x1), ndcY(y1));
+        // Window pixel p is at shift + (p - origin) * low / size in the target.
+        const float targetWidth = static_cast<float>(gl_->particleWidth), targetHeight = static_cast<float>(gl_->particleHeight);
+        auto imageX = [&](int x) {
+            return (static_cast<float>(shiftX) + static_cast<float>(x - viewport.x) * static_cast<float>(lowWidth) / static_cast<float>(viewport.width)) / targetWidth;
+        };
+        auto imageY = [&](int y) {
+            return (static_cast<float>(shiftY) + static_cast<float>(y - viewport.y) * static_cast<float>(lowHeight) / static_cast<float>(viewport.height)) / targetHeight;
+        };
+        glUniform4f(gl_->compositeImageRect, imageX(x0), imageY(y0), imageX(x1), imageY(y1));
         glBindTexture(GL_TEXTURE_2D, gl_->particleColor);
         glBindVertexArray(gl_->emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         stats_.drawCalls += 1;
         stats_.stateChanges += 3;
-        stats_.triangles += 1;
+        stats_.triangles += 2;
         glEnable(GL_DEPTH_TEST);
     }
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);

@@ -134,6 +134,11 @@ public:
     /// the scene: their soft, blended quads cost a quarter of the pixels at 2, a sixteenth at 4.
     /// 1 = full size. Set by the quality level.
     int particleResolutionDivisor = 4;
+    /// What the reduced-size image's own steps cost (copying the scene's depth, clearing, passes
+    /// of their own), in particle pixels drawn at full size. Each frame the particles take the
+    /// cheaper way from the pixels their quads cover: a few small bursts are drawn straight into
+    /// the scene, dense smoke into the reduced image. 0 = always the reduced image.
+    int particleOverlayCost = 40000;
     /// Draw calls of merged static meshes last frame are counted in stats; this is how many
     /// merged meshes exist.
     size_t StaticBatchCount() const;

@@ -430,20 +430,43 @@ void World::ForEachObject(const std::function<void(GameObject&)>& visit, bool in
     }
 }
 
+namespace {
+
+// First active object, depth-first and parents first, that `match` accepts. A search only reads
+// the tree, so it walks the live lists as they are: no copy, nothing allocated.
+template <class Match>
+GameObject* FindFirstActive(GameObject& object, const Match& match) {
+    if (!object.ActiveInHierarchy()) return nullptr;
+    if (match(object)) return &object;
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.ChildCount(); ++i) {
+        if (GameObject* found = FindFirstActive(*t.GetChild(i)->gameObject(), match)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 GameObject* World::Find(std::string_view name) const {
-    GameObject* found = nullptr;
-    ForEachObject([&](GameObject& object) {
-        if (!found && object.name_ == name) found = &object;
-    }, false);
-    return found;
+    for (Scene* scene : LiveScenes()) {
+        for (GameObject* root : scene->roots_) {
+            if (GameObject* found = FindFirstActive(*root, [name](const GameObject& o) { return o.name_ == name; })) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    ForEachObject([&](GameObject& object) {
-        if (!found && object.tag_ == tag) found = &object;
-    }, false);
-    return found;
+    for (Scene* scene : LiveScenes()) {
+        for (GameObject* root : scene->roots_) {
+            if (GameObject* found = FindFirstActive(*root, [tag](const GameObject& o) { return o.tag_ == tag; })) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {

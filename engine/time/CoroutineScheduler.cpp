@@ -51,7 +51,25 @@ public:
         ::operator delete(frame);
     }
 
+    /// Tops the free lists up so each small size class has some frames ready: many for the
+    /// common small frames, fewer for larger ones. Called again it adds only what is missing.
+    void Reserve() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (std::size_t index = 0; index < kReservedClasses; ++index) {
+            const int wanted = index < 4 ? 64 : index < 8 ? 16 : 4;
+            while (kept_[index] < wanted) {
+                auto* block = static_cast<Block*>(::operator new((index + 1) * kGranule));
+                block->next = free_[index];
+                free_[index] = block;
+                ++kept_[index];
+            }
+        }
+    }
+
 private:
+    // Frames up to 1 KiB get reserved blocks (the sequences of the road levels measure 129 to
+    // 448 bytes, at most about 30 of one size alive at once).
+    static constexpr std::size_t kReservedClasses = 16;
     struct Block {
         Block* next;
     };
@@ -73,6 +91,17 @@ FrameCache& Frames() {
 void* Coroutine::promise_type::operator new(std::size_t size) { return Frames().Take(size); }
 
 void Coroutine::promise_type::operator delete(void* frame, std::size_t size) noexcept { Frames().Give(frame, size); }
+
+CoroutineScheduler::CoroutineScheduler(const TimeState& time) : time_(time) {
+    // Made with the world: bookkeeping for the sequences of a busy scene, and frames of the
+    // common sizes, so sequences first started mid-run allocate nothing.
+    constexpr size_t kEntryRoom = 256;
+    constexpr size_t kSpareEntries = 128;
+    entries_.reserve(kEntryRoom);
+    spare_.reserve(kEntryRoom);
+    while (spare_.size() < kSpareEntries) spare_.push_back(std::make_unique<Entry>());
+    Frames().Reserve();
+}
 
 CoroutineScheduler::~CoroutineScheduler() {
     for (auto& entry : entries_) {

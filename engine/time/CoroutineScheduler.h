@@ -14,7 +14,7 @@ struct TimeState;
 
 class CoroutineScheduler {
 public:
-    explicit CoroutineScheduler(const TimeState& time) : time_(time) {}
+    explicit CoroutineScheduler(const TimeState& time);
     ~CoroutineScheduler();
     CoroutineScheduler(const CoroutineScheduler&) = delete;
     CoroutineScheduler& operator=(const CoroutineScheduler&) = delete;

@@ -18,6 +18,7 @@
 #include "engine/scene/SceneManager.h"
 #include "events/EventManager.h"
 #include "services/PoolManager.h"
+#include "support/GameStatics.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -45,23 +46,11 @@ protected:
         world.MakeCurrent();
         world.SetAssetsRoot(std::filesystem::path(ROADGAME_SOURCE_DIR) / "assets");
         ASSERT_TRUE(world.Scenes().LoadBuildOrder(world.AssetsRoot() / "build.json"));
-        Engine::PlayerPrefs::Use(std::make_unique<Engine::KeyValueStore>());
-        InternalMember::playerInfo.reset();
-        InternalMember::SetCurrentLevel(std::nullopt);
-        GameManager::collectCoinsOnLevel = 0;
-        GameManager::ForgetCachedSettings();
-        GameField::fieldObjects.clear();
-        PoolManager::ForgetAllPools();
-        Engine::Haptics::ClearRecorded();
-        Engine::Resources::ClearCache();
-        Engine::AnalyticsLog::Configure(temp.Path());
+        TestSupport::ResetGameStatics(temp.Path());
     }
     void TearDown() override {
         world.Shutdown();
-        Engine::AnalyticsLog::Configure({});
-        Engine::PlayerPrefs::Use(nullptr);
-        InternalMember::playerInfo.reset();
-        GameField::fieldObjects.clear();
+        TestSupport::ReleaseGameStatics();
     }
 
     /// A level scene built in code: bus, manager and a field of `type`, in that order.

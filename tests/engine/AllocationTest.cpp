@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "bench/support/CountingAllocator.h"
+#include "engine/animation/Tween.h"
+#include "engine/scene/RingQueue.h"
 #include "engine/scene/World.h"
 #include "engine/time/Coroutine.h"
 #include "engine/ui/Label.h"
@@ -103,6 +105,82 @@ TEST_F(AllocationTest, LabelFormattingANumberEveryFrameAllocatesNothing) {
     });
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(label->Text(), "Fly Dist\n 18.6");
+}
+
+// Merging cars: each absorbed car's move ends in a callback holding weak handles to both cars.
+// Once the tween records exist, a round of them allocates nothing, and each callback runs once
+// with its own captures; a tween whose callback was replaced runs only the new one.
+TEST_F(AllocationTest, TweenCallbacksHoldingHandlesAllocateNothing) {
+    GameObject* player = world.CreateGameObject("Player");
+    std::vector<GameObject*> cars;
+    for (int i = 0; i < 4; ++i) cars.push_back(world.CreateGameObject("Car", &player->transform()));
+    std::vector<int> arrived(cars.size(), 0);
+    int replaced = 0;
+    const auto round = [&] {
+        for (size_t i = 0; i < cars.size(); ++i) {
+            Engine::Ref<GameObject> absorbed(cars[i]);
+            Engine::Ref<GameObject> self(player);
+            int* count = &arrived[i];
+            const Engine::Tween tween = Engine::Tween::LocalMove(cars[i]->transform(), Vector3(0.0f), 0.05f);
+            tween.OnComplete([absorbed, self, count] {
+                if (absorbed.Get() && self.Get()) ++*count;
+            });
+            if (i == 0) tween.OnComplete([&replaced, self] { replaced += self.Get() ? 1 : 0; });
+        }
+        Steps(10);
+    };
+    round();
+    const long long allocations = BenchSupport::CountAllocations(round);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(arrived, (std::vector<int>{0, 2, 2, 2}));
+    EXPECT_EQ(replaced, 2);
+
+    // A callback too large to keep in place still runs, once.
+    std::string heard;
+    const std::string a(40, 'a'), b(40, 'b'), c(40, 'c');
+    Engine::Tween::LocalMove(cars[1]->transform(), Vector3(1.0f), 0.05f).OnComplete([a, b, c, &heard] {
+        heard += a.substr(0, 1) + b.substr(0, 1) + c.substr(0, 1);
+    });
+    Steps(10);
+    EXPECT_EQ(heard, "abc");
+}
+
+// An idle list that objects pass through (taken from the front, put at the back) keeps their
+// order across the end of its ring, drops entries in order, and allocates nothing once it has
+// held that many.
+TEST(RingQueue, PassingThroughKeepsOrderAndAllocatesNothing) {
+    Engine::RingQueue<std::string> idle;
+    idle.reserve(5);
+    const auto name = [](int i) { return std::string("pooled object number ") + std::to_string(i); };
+    for (int i = 0; i < 5; ++i) idle.emplace_back(name(i));
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i) names.push_back(name(i));
+    int inOrder = 0;
+    const long long allocations = BenchSupport::CountAllocations([&] {
+        for (int round = 0; round < 12; ++round) {
+            std::string front = std::move(idle.front());
+            idle.pop_front();
+            inOrder += front == names[static_cast<size_t>(round % 5)] ? 1 : 0;
+            idle.emplace_back(std::move(front));
+        }
+    });
+    EXPECT_EQ(inOrder, 12);
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(idle.capacity(), 5u);
+    // The ring has wrapped: order is oldest first from its head.
+    std::vector<std::string> order(idle.begin(), idle.end());
+    EXPECT_EQ(order, (std::vector<std::string>{name(2), name(3), name(4), name(0), name(1)}));
+    EXPECT_EQ(idle.EraseIf([&](const std::string& s) { return s == name(4) || s == name(0); }), 2u);
+    ASSERT_EQ(idle.size(), 3u);
+    EXPECT_EQ(idle[0], name(2));
+    EXPECT_EQ(idle[1], name(3));
+    EXPECT_EQ(idle.back(), name(1));
+    // Growing past the room keeps the order too.
+    for (int i = 10; i < 14; ++i) idle.emplace_back(name(i));
+    order.assign(idle.begin(), idle.end());
+    EXPECT_EQ(order, (std::vector<std::string>{name(2), name(3), name(1), name(10), name(11), name(12), name(13)}));
+    idle.clear();
+    EXPECT_TRUE(idle.empty());
 }
 
 }  // namespace

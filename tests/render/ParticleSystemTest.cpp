@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -303,37 +305,203 @@ TEST_F(ParticleFrameTest, BurstInFrontOfTheCameraIsDrawnBlendedInOneDrawPerSyste
     };
     Open(90, 160);
     Engine::Camera* camera = AddCamera();
-    for (const Case& c : cases) {
-        camera->backgroundColor = c.background;
-        const Engine::RenderImage empty = Frame();
-        const int emptyDraws = render->DrawCalls();
-        ASSERT_TRUE(Near(empty.Pixel(45, 80), c.background)) << c.name;
+    // Drawn through the reduced-size image, and at full size.
+    render->particleOverlayCost = 0;
+    for (const int divisor : {4, 1}) {
+        for (const Case& c : cases) {
+            render->particleResolutionDivisor = divisor;
+            camera->backgroundColor = c.background;
+            const Engine::RenderImage empty = Frame();
+            const int emptyDraws = render->DrawCalls();
+            ASSERT_TRUE(Near(empty.Pixel(45, 80), c.background)) << c.name;
 
-        ParticleSystem* near = AddBurst({0, 0, 5}, c.particle, c.blend);
-        ParticleSystem* far = AddBurst({0.5f, 0.5f, 9}, c.particle, c.blend);
-        const Engine::RenderImage& image = Frame();
-        // One draw per system, and one laying the reduced-size particle image over the scene.
-        const int overlay = render->particleResolutionDivisor > 1 ? 1 : 0;
-        EXPECT_EQ(render->DrawCalls(), emptyDraws + 2 + overlay) << c.name << ": one draw per system";
-        const float before = empty.Pixel(45, 80).r + empty.Pixel(45, 80).g;
-        const float after = image.Pixel(45, 80).r + image.Pixel(45, 80).g;
-        if (c.brighter) EXPECT_GT(after, before + 0.5f) << c.name;
-        else EXPECT_LT(after, before - 0.5f) << c.name;
-        // Small quads in the middle: the corners still show the background.
-        EXPECT_TRUE(Near(image.Pixel(2, 2), c.background)) << c.name;
-        EXPECT_TRUE(Near(image.Pixel(87, 157), c.background)) << c.name;
+            ParticleSystem* near = AddBurst({0, 0, 5}, c.particle, c.blend);
+            ParticleSystem* far = AddBurst({0.5f, 0.5f, 9}, c.particle, c.blend);
+            const Engine::RenderImage& image = Frame();
+            // One draw per system, and one laying the reduced-size particle image over the scene.
+            const int overlay = divisor > 1 ? 1 : 0;
+            EXPECT_EQ(render->DrawCalls(), emptyDraws + 2 + overlay) << c.name << ": one draw per system, divisor " << divisor;
+            const float before = empty.Pixel(45, 80).r + empty.Pixel(45, 80).g;
+            const float after = image.Pixel(45, 80).r + image.Pixel(45, 80).g;
+            if (c.brighter) EXPECT_GT(after, before + 0.5f) << c.name;
+            else EXPECT_LT(after, before - 0.5f) << c.name;
+            // Small quads in the middle: the corners still show the background.
+            EXPECT_TRUE(Near(image.Pixel(2, 2), c.background)) << c.name;
+            EXPECT_TRUE(Near(image.Pixel(87, 157), c.background)) << c.name;
 
-        // Systems of inactive objects are not drawn.
-        near->gameObject()->SetActive(false);
-        Frame();
-        EXPECT_EQ(render->DrawCalls(), emptyDraws + 1 + overlay) << c.name;
-        far->gameObject()->SetActive(false);
-        const Engine::RenderImage& hidden = Frame();
-        EXPECT_EQ(render->DrawCalls(), emptyDraws) << c.name;
-        EXPECT_TRUE(Near(hidden.Pixel(45, 80), c.background)) << c.name;
-        world.Destroy(near->gameObject());
-        world.Destroy(far->gameObject());
-        Frame();
+            // Systems of inactive objects are not drawn.
+            near->gameObject()->SetActive(false);
+            Frame();
+            EXPECT_EQ(render->DrawCalls(), emptyDraws + 1 + overlay) << c.name;
+            far->gameObject()->SetActive(false);
+            const Engine::RenderImage& hidden = Frame();
+            EXPECT_EQ(render->DrawCalls(), emptyDraws) << c.name;
+            EXPECT_TRUE(Near(hidden.Pixel(45, 80), c.background)) << c.name;
+            world.Destroy(near->gameObject());
+            world.Destroy(far->gameObject());
+            Frame();
+        }
+    }
+}
+
+// The reduced-size image is a cheaper way to the same picture: a scene of smoke and sparks, part
+// of them behind a box and in fog, drawn both ways must match but for soft edges.
+TEST_F(ParticleFrameTest, ReducedImageDrawsThePictureOfFullSizeAndSmallBurstsSkipIt) {
+    Open(270, 480);
+    Engine::Camera* camera = AddCamera({0.55f, 0.7f, 0.9f, 1});
+    camera->fogStart = 8.0f;
+    camera->fogEnd = 40.0f;
+    camera->fogColor = {0.8f, 0.85f, 0.9f, 1};
+    camera->transform().SetPosition({0, 2, -4});
+    camera->transform().SetEulerAngles({10, 0, 0});
+    Engine::MeshRenderer* ground = AddBox({0, -0.5f, 12}, {0.35f, 0.6f, 0.25f, 1});
+    ground->transform().SetLocalScale({30, 1, 40});
+    Engine::MeshRenderer* wall = AddBox({-0.8f, 0.8f, 5}, {0.8f, 0.2f, 0.2f, 1});  // in front of the smoke
+    wall->transform().SetLocalScale({1.2f, 1.6f, 0.5f});
+    AddBox({2.5f, 1.0f, 14}, {0.9f, 0.85f, 0.3f, 1});  // behind it
+    ParticleSystem* smoke = AddParticles(world, [](ParticleSystem& p) {
+        p.maxParticles = 120;
+        p.burstCount = 120;
+        p.shape = ParticleShape::Sphere;
+        p.radius = 1.5f;
+        p.startSize = 1.2f;
+        p.endSize = 1.2f;
+        p.startColor = p.endColor = {0.25f, 0.25f, 0.28f, 0.45f};
+    }, {0, 1, 8});
+    ParticleSystem* sparks = AddParticles(world, [](ParticleSystem& p) {
+        p.maxParticles = 40;
+        p.burstCount = 40;
+        p.blend = Engine::ParticleBlend::Additive;
+        p.shape = ParticleShape::Sphere;
+        p.radius = 0.8f;
+        p.startSize = p.endSize = 0.3f;
+        p.startColor = p.endColor = {1.0f, 0.8f, 0.3f, 0.9f};
+    }, {1, 1.5f, 7});
+    world.Time().timeScale = 0.0f;  // the same particles in every frame
+
+    render->particleResolutionDivisor = 1;
+    const Engine::RenderImage full = Frame();
+    const int fullDraws = render->DrawCalls();
+    const int overlayCost = render->particleOverlayCost;
+    render->particleResolutionDivisor = 4;
+    render->particleOverlayCost = 0;  // always the reduced image
+    const Engine::RenderImage reduced = Frame();
+    EXPECT_EQ(render->DrawCalls(), fullDraws + 1) << "the reduced image is laid over the scene in one draw";
+    ASSERT_EQ(full.rgba.size(), reduced.rgba.size());
+
+    // Compared in blocks of the reduced pixel's size: soft quads filtered up from a quarter size
+    // differ pixel by pixel (small sparks turn blocky), not block by block but at the box's
+    // outline, where the reduced depth is coarse. An image misplaced by one of its pixels, smoke
+    // drawn over the box or wrongly blended changes two to ten times more.
+    constexpr int kBlock = 4;
+    int blocks = 0, off = 0;
+    double total = 0.0;
+    for (int by = 0; by + kBlock <= full.height; by += kBlock) {
+        for (int bx = 0; bx + kBlock <= full.width; bx += kBlock) {
+            float worst = 0.0f;
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int y = by; y < by + kBlock; ++y) {
+                    for (int x = bx; x < bx + kBlock; ++x) {
+                        const size_t k = (static_cast<size_t>(y) * static_cast<size_t>(full.width) + static_cast<size_t>(x)) * 4 + static_cast<size_t>(c);
+                        sum += static_cast<int>(full.rgba[k]) - static_cast<int>(reduced.rgba[k]);
+                    }
+                }
+                worst = std::max(worst, std::abs(static_cast<float>(sum)) / (kBlock * kBlock));
+            }
+            ++blocks;
+            total += worst;
+            if (worst > 12.0f) ++off;
+        }
+    }
+    EXPECT_LT(off, blocks / 40) << "blocks far off";
+    EXPECT_LT(total / blocks, 1.0) << "mean difference per block";
+    const int pixels = full.width * full.height;
+    // The particles are in the picture at all (not a comparison of two empty scenes).
+    smoke->gameObject()->SetActive(false);
+    sparks->gameObject()->SetActive(false);
+    const Engine::RenderImage bare = Frame();
+    const int bareDraws = render->DrawCalls();
+    int smoky = 0;
+    for (size_t k = 0; k < bare.rgba.size(); k += 4) {
+        if (std::abs(static_cast<int>(bare.rgba[k]) - static_cast<int>(full.rgba[k])) > 24) ++smoky;
+    }
+    EXPECT_GT(smoky, pixels / 30) << "the particles cover a good part of the frame";
+    // The wall hides the smoke behind it, drawn either way.
+    const Vector3 wallOnScreen = camera->WorldToScreenPoint(wall->transform().Position());
+    const int wx = static_cast<int>(wallOnScreen.x), wy = full.height - 1 - static_cast<int>(wallOnScreen.y);
+    EXPECT_TRUE(Near(full.Pixel(wx, wy), bare.Pixel(wx, wy), 0.03f));
+    EXPECT_TRUE(Near(reduced.Pixel(wx, wy), bare.Pixel(wx, wy), 0.03f));
+
+    // Chosen per frame: a small distant burst costs less drawn straight in than the image's own
+    // steps, so it gets no overlay draw; dense smoke close by does.
+    render->particleOverlayCost = overlayCost;
+    smoke->gameObject()->SetActive(true);
+    Frame();
+    EXPECT_EQ(render->DrawCalls(), bareDraws + 2) << "dense smoke: reduced image";
+    smoke->gameObject()->SetActive(false);
+    AddParticles(world, [](ParticleSystem& p) {
+        p.burstCount = 20;
+        p.shape = ParticleShape::Sphere;
+        p.startSize = p.endSize = 0.3f;
+    }, {1, 1.5f, 30});
+    Frame();
+    EXPECT_EQ(render->DrawCalls(), bareDraws + 1) << "one small burst: drawn straight into the scene";
+}
+
+
+// Around the particles the scene stays as it was: laying the reduced image over its rectangle
+// leaves no outline, wherever the rectangle's edges fall on the image's pixels, and nothing of
+// what earlier frames drew into the image.
+TEST_F(ParticleFrameTest, ReducedImageLeavesNoTraceAroundTheParticles) {
+    const Color background{0.3f, 0.5f, 0.8f, 1};
+    Open(90, 160);
+    AddCamera(background);
+    render->particleOverlayCost = 0;
+    ParticleSystem* cloud = AddBurst({0, 0, 4}, {0.2f, 0.2f, 0.2f, 0.9f}, Engine::ParticleBlend::Alpha);
+    cloud->startSize = cloud->endSize = 4.0f;
+    // Young particles (time stands still) are far smaller than they grow, so the rectangle kept
+    // for their grown size reaches well beyond them.
+    ParticleSystem* burst = AddParticles(world, [](ParticleSystem& p) {
+        p.burstCount = 30;
+        p.shape = ParticleShape::Sphere;
+        p.radius = 0.3f;
+        p.startSize = 0.5f;
+        p.endSize = 3.0f;
+        p.startColor = p.endColor = {0.9f, 0.9f, 0.9f, 0.8f};
+        p.simulateInWorldSpace = false;
+    }, {0, 0, 8});
+    world.Time().timeScale = 0.0f;
+    // Quarter steps of a reduced pixel, so each edge lands at every place within one.
+    const float pixel = 8.0f * 2.0f * std::tan(30.0f * Engine::Mathf::Deg2Rad) / 160.0f;
+    for (int step = 0; step < 4; ++step) {
+        burst->transform().SetPosition({static_cast<float>(step) * pixel, static_cast<float>(step) * pixel, 8});
+        render->particleResolutionDivisor = 1;
+        cloud->gameObject()->SetActive(false);
+        const Engine::RenderImage full = Frame();
+        render->particleResolutionDivisor = 4;
+        cloud->gameObject()->SetActive(true);
+        Frame();  // the cloud fills the reduced image
+        cloud->gameObject()->SetActive(false);
+        const Engine::RenderImage& reduced = Frame();
+        // Filtered up from a quarter size, particles reach a few pixels beyond their full-size
+        // footprint; farther out every pixel must show the background.
+        constexpr int kReach = 6;
+        int touched = 0, traces = 0;
+        for (int y = 0; y < full.height; ++y) {
+            for (int x = 0; x < full.width; ++x) {
+                bool near = false;
+                for (int dy = -kReach; dy <= kReach && !near; ++dy) {
+                    for (int dx = -kReach; dx <= kReach && !near; ++dx) {
+                        near = !Near(full.Pixel(x + dx, y + dy), background, 0.005f) && full.Pixel(x + dx, y + dy).a > 0.0f;
+                    }
+                }
+                if (!Near(full.Pixel(x, y), background, 0.005f)) ++touched;
+                else if (!near && !Near(reduced.Pixel(x, y), background, 0.01f)) ++traces;
+            }
+        }
+        EXPECT_GT(touched, 50) << "step " << step << ": the burst is in the picture";
+        EXPECT_EQ(traces, 0) << "step " << step << ": pixels changed around the particles";
     }
 }
 

@@ -31,6 +31,7 @@
 #include "road/RoadGameField.h"
 #include "road/Roadway.h"
 #include "services/PoolManager.h"
+#include "support/GameStatics.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 #include "ui/UiAtlas.h"
@@ -44,16 +45,7 @@ protected:
         world.SetAssetsRoot(std::filesystem::path(ROADGAME_SOURCE_DIR) / "assets");
         ASSERT_TRUE(world.Scenes().LoadBuildOrder(world.AssetsRoot() / "build.json"));
         UiAtlas::Load(world.AssetsRoot());  // the HUD's sprites, as the game loads them at start
-        Engine::PlayerPrefs::Use(std::make_unique<Engine::KeyValueStore>());
-        InternalMember::playerInfo.reset();
-        InternalMember::SetCurrentLevel(std::nullopt);
-        GameManager::collectCoinsOnLevel = 0;
-        GameManager::ForgetCachedSettings();
-        GameField::fieldObjects.clear();
-        PoolManager::ForgetAllPools();
-        Engine::Haptics::ClearRecorded();
-        Engine::Resources::ClearCache();
-        Engine::AnalyticsLog::Configure(temp.Path());
+        TestSupport::ResetGameStatics(temp.Path());
         Engine::Random::InitState(7);
         InternalMember::LoadData();
         InternalMember::playerInfo->tutorialStartTipWasShow = true;
@@ -71,11 +63,7 @@ protected:
     }
     void TearDown() override {
         world.Shutdown();
-        Engine::AnalyticsLog::Configure({});
-        Engine::PlayerPrefs::Use(nullptr);
-        InternalMember::playerInfo.reset();
-        GameField::fieldObjects.clear();
-        GameManager::ForgetCachedSettings();
+        TestSupport::ReleaseGameStatics();
     }
 
     /// The cached levels asset, writable, so a test can tune a record before the scene starts.
