@@ -578,6 +578,7 @@ void RoadGameField::PrewarmPool() {
     if (const GameManager* manager = GameManager::Instance()) {
         for (const std::string& face : manager->trollEmotions) RoadSprites::Ensure(face);
     }
+    if (Car* own = player.Get()) own->PrepareEffects();
     const int32_t target = TrafficPoolTarget();
     std::vector<Car*> made;
     for (const auto& prefabRef : botsCar) {
@@ -598,6 +599,7 @@ void RoadGameField::PrewarmPool() {
                 gold->SetActive(true);
                 gold->SetActive(false);
             }
+            car->PrepareEffects();  // its crash smoke wakes at its first crash
             made.push_back(car);
             list.emplace_back(car);
         }
