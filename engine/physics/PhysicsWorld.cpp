@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <unordered_map>
 
 #include "engine/storage/AssetPath.h"
@@ -125,8 +127,87 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     return true;
 }
 
+// Bullet's memory: freed blocks are kept by size class (multiples of 64 bytes up to 4 KiB) and
+// handed out again, so a parked body going back into the world (a pooled car), a new contact
+// manifold or a solver array regrown after a quiet stretch reuse blocks instead of going to the
+// heap every time. Fresh blocks come from operator new, like the rest of the program's memory;
+// kept blocks live as long as the program.
+class BulletBlocks {
+public:
+    static constexpr std::size_t kGranule = 64;
+    static constexpr std::size_t kClasses = 64;
+    static constexpr std::size_t kLarge = ~std::size_t{0};
+
+    static void* Take(std::size_t size) {
+        const std::size_t total = size + sizeof(Header);
+        const std::size_t index = (total - 1) / kGranule;
+        Header* header = nullptr;
+        if (index < kClasses) {
+            Lists& lists = Get();
+            std::lock_guard<std::mutex> lock(lists.mutex);
+            if (Block* block = lists.free[index]) {
+                lists.free[index] = block->next;
+                header = reinterpret_cast<Header*>(block);
+            }
+        }
+        if (!header) {
+            header = static_cast<Header*>(::operator new(index < kClasses ? (index + 1) * kGranule : total));
+        }
+        header->sizeClass = index < kClasses ? index : kLarge;
+        return header + 1;
+    }
+
+    static void Give(void* memory) {
+        if (!memory) return;
+        Header* header = static_cast<Header*>(memory) - 1;
+        const std::size_t index = header->sizeClass;
+        if (index == kLarge) {
+            ::operator delete(header);
+            return;
+        }
+        Lists& lists = Get();
+        std::lock_guard<std::mutex> lock(lists.mutex);
+        auto* block = reinterpret_cast<Block*>(header);
+        block->next = lists.free[index];
+        lists.free[index] = block;
+    }
+
+private:
+    struct alignas(16) Header {
+        std::size_t sizeClass;
+    };
+    struct Block {
+        Block* next;
+    };
+    struct Lists {
+        std::mutex mutex;
+        Block* free[kClasses] = {};
+    };
+    static Lists& Get() {
+        // Never destroyed: Bullet objects that outlive static teardown still give their blocks back.
+        static Lists* lists = new Lists();
+        return *lists;
+    }
+};
+
+// The constraint solver with its working arrays made up front, for twice the bodies and contacts
+// the road levels' runs reach in one island (about 32 and 128), so a pile-up mid-run doesn't
+// grow them.
+class ReservedSolver : public btSequentialImpulseConstraintSolver {
+public:
+    ReservedSolver(int bodies, int contacts) {
+        m_tmpSolverBodyPool.reserve(bodies);
+        m_tmpSolverContactConstraintPool.reserve(contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(contacts);
+        m_orderTmpConstraintPool.reserve(contacts);
+        m_orderFrictionConstraintPool.reserve(contacts);
+    }
+};
+
 void InstallBulletGlobals() {
     static const bool installed = [] {
+        // Before any Bullet object exists: every block Bullet frees came from Take.
+        btAlignedAllocSetCustom(&BulletBlocks::Take, &BulletBlocks::Give);
         gDeactivationTime = kSleepTime;
         gContactAddedCallback = &OnContactAdded;
         return true;
@@ -273,13 +354,18 @@ struct PhysicsWorld::Impl::RebuildScratch {
     std::vector<btScalar> masses;
 };
 
+namespace {
+constexpr int kSolverBodies = 64;
+constexpr int kSolverContacts = 256;
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)), rebuildScratch(std::make_unique<RebuildScratch>()) {
     InstallBulletGlobals();
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver = std::make_unique<ReservedSolver>(kSolverBodies, kSolverContacts);
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                          configuration.get());
     dynamics->setGravity(ToBullet(settings.gravity));
