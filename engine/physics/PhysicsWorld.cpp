@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <cmath>
@@ -204,6 +205,27 @@ public:
     }
 };
 
+// The collision dispatcher with room in its manifold list made up front.
+class ReservedDispatcher : public btCollisionDispatcher {
+public:
+    ReservedDispatcher(btCollisionConfiguration* configuration, int manifolds) : btCollisionDispatcher(configuration) {
+        m_manifoldsPtr.reserve(manifolds);
+    }
+};
+
+// Makes the pair cache's storage for `pairs` overlapping pairs now: that many pairs of stand-in
+// proxies are added and removed again (removing keeps the storage). Before any filter is set.
+void ReservePairs(btOverlappingPairCache& cache, btDispatcher* dispatcher, int pairs) {
+    std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(pairs) + 1);
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        proxies[i].m_uniqueId = static_cast<int>(i) + 1;
+        proxies[i].m_collisionFilterGroup = -1;
+        proxies[i].m_collisionFilterMask = -1;
+    }
+    for (size_t i = 1; i < proxies.size(); ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+    for (size_t i = 1; i < proxies.size(); ++i) cache.removeOverlappingPair(&proxies[0], &proxies[i], dispatcher);
+}
+
 void InstallBulletGlobals() {
     static const bool installed = [] {
         // Before any Bullet object exists: every block Bullet frees came from Take.
@@ -357,12 +379,15 @@ struct PhysicsWorld::Impl::RebuildScratch {
 namespace {
 constexpr int kSolverBodies = 64;
 constexpr int kSolverContacts = 256;
+constexpr int kManifolds = 1024;
+constexpr int kPairs = 2048;
+constexpr int kObjects = 2048;
 }  // namespace
 
 PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)), rebuildScratch(std::make_unique<RebuildScratch>()) {
     InstallBulletGlobals();
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    dispatcher = std::make_unique<ReservedDispatcher>(configuration.get(), kManifolds);
     dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<ReservedSolver>(kSolverBodies, kSolverContacts);
@@ -371,6 +396,9 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)), rebuildScr
     dynamics->setGravity(ToBullet(settings.gravity));
     // Only active objects get their bounds updated each step; statics are updated when moved.
     dynamics->setForceUpdateAllAabbs(false);
+    // Twice the overlapping pairs and objects of the road levels' runs (about 1000 pairs).
+    ReservePairs(*dynamics->getPairCache(), dispatcher.get(), kPairs);
+    dynamics->getSimulationIslandManager()->getUnionFind().allocate(kObjects);
     filter = std::make_unique<LayerFilter>();
     dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
     ReserveContactRoom();
