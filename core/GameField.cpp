@@ -72,6 +72,11 @@ bool GameField::CanEmitFreeUnit() const { return GameManager::Instance() != null
 
 void GameField::Awake() {
     instance_ = this;
+    // Every car, booster and coin registers at its first start, many of them mid-run: room for
+    // the objects of a level is made now.
+    constexpr size_t kFieldObjects = 512;
+    if (fieldObjects.capacity() < kFieldObjects) fieldObjects.reserve(kFieldObjects);
+    tickableObjects.reserve(kFieldObjects);
     StorageData::IConditionsField::SetCurrent(this);
     StorageData::IFieldItemFactory::SetCurrent(this);
     eventManager_ = EventManager::Instance();

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "events/Constants.h"
 #include "events/EventManager.h"
 #include "loggers/Debug.h"
@@ -630,6 +631,12 @@ void Car::OnTriggerEnter(Engine::Collider& other) {
 }
 
 // --- Look ---
+
+void Car::PrepareEffects() {
+    for (Engine::ParticleSystem* effect : gameObject()->GetComponentsInChildren<Engine::ParticleSystem>(true)) {
+        effect->Prepare();
+    }
+}
 
 void Car::SetActiveCrashObjects(bool val) {
     for (const auto& object : objectsOnCrash) {

@@ -272,6 +272,8 @@ public:
     void MoveRightCar(bool immediately);
     void EnableSideChecker();
     void SetActiveCrashObjects(bool val);
+    /// Gives its effects (the crash smoke, which first wakes mid-run) their particle storage now.
+    void PrepareEffects();
     /// Gold model or the normal one (only when the car has a gold model).
     void SetMaterial(ColorType colorType);
     /// Plays a model emotion (animation parameter "Emotion") and returns to 0 after `seconds`.

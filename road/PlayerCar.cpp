@@ -153,6 +153,9 @@ void PlayerCar::OnDestroy() {
 
 void PlayerCar::ReInit() {
     Car::ReInit();
+    // Merged cars ride under the car until they are pooled, and sounds play under it (and stay
+    // there, idle, once pooled): room for them as the run starts.
+    transform().ReserveChildren(32);
     coinsCache = 0;
     CarIndex = 0;
     runCounts = {};

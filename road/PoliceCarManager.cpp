@@ -57,6 +57,8 @@ void PoliceCarManager::MakeSpares() {
         // Out of sight, apart, while their bodies and colliders are built; inactive until launched.
         police->transform().SetPosition(Engine::Vector3(0.0f, -1000.0f, -60.0f - 12.0f * static_cast<float>(i)));
         if (LightBar* bar = police->gameObject()->GetComponent<LightBar>()) bar->Prepare();
+        police->transform().ReserveChildren(2);  // its siren and another sound play under it
+        police->PrepareEffects();
         made.push_back(police);
     }
     if (made.empty()) return;

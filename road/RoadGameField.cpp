@@ -578,6 +578,7 @@ void RoadGameField::PrewarmPool() {
     if (const GameManager* manager = GameManager::Instance()) {
         for (const std::string& face : manager->trollEmotions) RoadSprites::Ensure(face);
     }
+    if (Car* own = player.Get()) own->PrepareEffects();
     const int32_t target = TrafficPoolTarget();
     std::vector<Car*> made;
     for (const auto& prefabRef : botsCar) {
@@ -598,6 +599,7 @@ void RoadGameField::PrewarmPool() {
                 gold->SetActive(true);
                 gold->SetActive(false);
             }
+            car->PrepareEffects();  // its crash smoke wakes at its first crash
             made.push_back(car);
             list.emplace_back(car);
         }
@@ -738,6 +740,7 @@ void RoadGameField::PrewarmBoosters() {
     if (liveBoosters.capacity() < static_cast<size_t>(target) * boostersPrefabs.size()) {
         liveBoosters.reserve(static_cast<size_t>(target) * boostersPrefabs.size());
     }
+    std::vector<Booster*> made;
     for (const auto& prefabRef : boostersPrefabs) {
         Booster* prefab = prefabRef.Get();
         if (!prefab) continue;
@@ -747,15 +750,22 @@ void RoadGameField::PrewarmBoosters() {
         for (const auto& pooled : list) have += pooled ? 1 : 0;
         for (const auto& live : liveBoosters) have += live && live->type == prefab->type ? 1 : 0;
         for (; have < target; ++have) {
-            Engine::GameObject* copy =
-                GetWorld().Instantiate(*prefab->gameObject(), Engine::Vector3(0.0f, -1000.0f, 0.0f), Engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
+            // Apart from each other, out of sight, while their colliders are built below.
+            const Engine::Vector3 away(0.0f, -1000.0f, -300.0f - 8.0f * static_cast<float>(made.size()));
+            Engine::GameObject* copy = GetWorld().Instantiate(*prefab->gameObject(), away, Engine::Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
             Booster* booster = copy ? copy->GetComponent<Booster>() : nullptr;
             if (!booster) break;
             booster->field = this;
-            copy->SetActive(false);
+            made.push_back(booster);
             list.emplace_back(booster);
         }
     }
+    if (made.empty()) return;
+    // Their colliders are built now, while the level loads, and kept while pooled, as the cars'.
+    Engine::PhysicsWorld& physics = Engine::PhysicsWorld::Of(GetWorld());
+    physics.SyncTransforms();
+    for (Booster* booster : made) booster->gameObject()->SetActive(false);
+    physics.SyncTransforms();
 }
 
 Booster* RoadGameField::TakeBooster(const Booster& prefab, const Engine::Vector3& position,

@@ -15,6 +15,11 @@ Engine::Vector3 Springboard::calculateImpulseFor(Car& car) const {
     return ahead - car.transform().Position();
 }
 
+void Springboard::Awake() {
+    // The player's car and the traffic around it jump at the end of the run: room made at load.
+    carsOnSpringboard.reserve(16);
+}
+
 void Springboard::OnTriggerEnter(Engine::Collider& other) {
     Car* car = other.gameObject()->GetComponent<Car>();
     if (!car || car->state != UnitState::Default) return;

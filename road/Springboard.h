@@ -22,6 +22,7 @@ public:
     /// the road's direction.
     Engine::Vector3 calculateImpulseFor(Car& car) const;
 
+    void Awake() override;
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
     void Reflect(Engine::FieldVisitor& v) override;

@@ -2,10 +2,13 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -123,8 +126,108 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap
     return true;
 }
 
+// Bullet's memory: freed blocks are kept by size class (multiples of 64 bytes up to 4 KiB) and
+// handed out again, so a parked body going back into the world (a pooled car), a new contact
+// manifold or a solver array regrown after a quiet stretch reuse blocks instead of going to the
+// heap every time. Fresh blocks come from operator new, like the rest of the program's memory;
+// kept blocks live as long as the program.
+class BulletBlocks {
+public:
+    static constexpr std::size_t kGranule = 64;
+    static constexpr std::size_t kClasses = 64;
+    static constexpr std::size_t kLarge = ~std::size_t{0};
+
+    static void* Take(std::size_t size) {
+        const std::size_t total = size + sizeof(Header);
+        const std::size_t index = (total - 1) / kGranule;
+        Header* header = nullptr;
+        if (index < kClasses) {
+            Lists& lists = Get();
+            std::lock_guard<std::mutex> lock(lists.mutex);
+            if (Block* block = lists.free[index]) {
+                lists.free[index] = block->next;
+                header = reinterpret_cast<Header*>(block);
+            }
+        }
+        if (!header) {
+            header = static_cast<Header*>(::operator new(index < kClasses ? (index + 1) * kGranule : total));
+        }
+        header->sizeClass = index < kClasses ? index : kLarge;
+        return header + 1;
+    }
+
+    static void Give(void* memory) {
+        if (!memory) return;
+        Header* header = static_cast<Header*>(memory) - 1;
+        const std::size_t index = header->sizeClass;
+        if (index == kLarge) {
+            ::operator delete(header);
+            return;
+        }
+        Lists& lists = Get();
+        std::lock_guard<std::mutex> lock(lists.mutex);
+        auto* block = reinterpret_cast<Block*>(header);
+        block->next = lists.free[index];
+        lists.free[index] = block;
+    }
+
+private:
+    struct alignas(16) Header {
+        std::size_t sizeClass;
+    };
+    struct Block {
+        Block* next;
+    };
+    struct Lists {
+        std::mutex mutex;
+        Block* free[kClasses] = {};
+    };
+    static Lists& Get() {
+        // Never destroyed: Bullet objects that outlive static teardown still give their blocks back.
+        static Lists* lists = new Lists();
+        return *lists;
+    }
+};
+
+// The constraint solver with its working arrays made up front, for twice the bodies and contacts
+// the road levels' runs reach in one island (about 32 and 128), so a pile-up mid-run doesn't
+// grow them.
+class ReservedSolver : public btSequentialImpulseConstraintSolver {
+public:
+    ReservedSolver(int bodies, int contacts) {
+        m_tmpSolverBodyPool.reserve(bodies);
+        m_tmpSolverContactConstraintPool.reserve(contacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(contacts);
+        m_orderTmpConstraintPool.reserve(contacts);
+        m_orderFrictionConstraintPool.reserve(contacts);
+    }
+};
+
+// The collision dispatcher with room in its manifold list made up front.
+class ReservedDispatcher : public btCollisionDispatcher {
+public:
+    ReservedDispatcher(btCollisionConfiguration* configuration, int manifolds) : btCollisionDispatcher(configuration) {
+        m_manifoldsPtr.reserve(manifolds);
+    }
+};
+
+// Makes the pair cache's storage for `pairs` overlapping pairs now: that many pairs of stand-in
+// proxies are added and removed again (removing keeps the storage). Before any filter is set.
+void ReservePairs(btOverlappingPairCache& cache, btDispatcher* dispatcher, int pairs) {
+    std::vector<btBroadphaseProxy> proxies(static_cast<size_t>(pairs) + 1);
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        proxies[i].m_uniqueId = static_cast<int>(i) + 1;
+        proxies[i].m_collisionFilterGroup = -1;
+        proxies[i].m_collisionFilterMask = -1;
+    }
+    for (size_t i = 1; i < proxies.size(); ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+    for (size_t i = 1; i < proxies.size(); ++i) cache.removeOverlappingPair(&proxies[0], &proxies[i], dispatcher);
+}
+
 void InstallBulletGlobals() {
     static const bool installed = [] {
+        // Before any Bullet object exists: every block Bullet frees came from Take.
+        btAlignedAllocSetCustom(&BulletBlocks::Take, &BulletBlocks::Give);
         gDeactivationTime = kSleepTime;
         gContactAddedCallback = &OnContactAdded;
         return true;
@@ -271,18 +374,29 @@ struct PhysicsWorld::Impl::RebuildScratch {
     std::vector<btScalar> masses;
 };
 
+namespace {
+constexpr int kSolverBodies = 64;
+constexpr int kSolverContacts = 256;
+constexpr int kManifolds = 1024;
+constexpr int kPairs = 2048;
+constexpr int kObjects = 2048;
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)), rebuildScratch(std::make_unique<RebuildScratch>()) {
     InstallBulletGlobals();
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    dispatcher = std::make_unique<ReservedDispatcher>(configuration.get(), kManifolds);
     dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<PhysicsDetail::LeanBroadphase>();
-    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver = std::make_unique<ReservedSolver>(kSolverBodies, kSolverContacts);
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                          configuration.get());
     dynamics->setGravity(ToBullet(settings.gravity));
     // Only active objects get their bounds updated each step; statics are updated when moved.
     dynamics->setForceUpdateAllAabbs(false);
+    // Twice the overlapping pairs and objects of the road levels' runs (about 1000 pairs).
+    ReservePairs(*dynamics->getPairCache(), dispatcher.get(), kPairs);
+    dynamics->getSimulationIslandManager()->getUnionFind().allocate(kObjects);
     filter = std::make_unique<LayerFilter>();
     dynamics->getPairCache()->setOverlapFilterCallback(filter.get());
     ReserveContactRoom();

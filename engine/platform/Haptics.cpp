@@ -15,6 +15,9 @@ HapticsState& State() {
     return state;
 }
 
+// Made with the program rather than at the first request, which comes mid-run.
+[[maybe_unused]] const bool stateMade = (State(), true);
+
 }  // namespace
 
 void Haptics::SetBackend(std::unique_ptr<HapticsBackend> backend) { State().backend = std::move(backend); }

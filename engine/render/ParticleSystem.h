@@ -134,6 +134,10 @@ public:
     /// The sprite named by `sprite`, looked up again only after the name changed.
     const Sprite* GetSprite();
 
+    /// Sizes the particle storage for maxParticles now rather than when the system first wakes
+    /// (a pooled car's crash smoke, mid-run). Draws nothing from the game's random source.
+    void Prepare() { EnsurePool(); }
+
     int registrySlot = -1;
 
 private:

@@ -738,6 +738,13 @@ bool RenderImage::SavePng(const std::filesystem::path& file) const {
 RenderSystem::RenderSystem(std::unique_ptr<IRenderBackend> backend)
     : backend_(std::move(backend)), gl_(std::make_unique<Gl>()), frame_(std::make_unique<Frame>()) {
     SetQualityLevel(qualityLevel_);
+    // Room in the registries for a busy scene, so pooled objects shown mid-run (a crash's smoke)
+    // register without the lists growing.
+    renderers_.reserve(1024);
+    sprites_.reserve(256);
+    blobs_.reserve(256);
+    particleSystems_.reserve(256);
+    lights_.reserve(16);
 }
 
 RenderSystem::~RenderSystem() {

@@ -2,6 +2,7 @@
 // Placement of a scene object: local position, rotation and scale relative to its parent, and
 // the world placement derived from them (cached, recomputed after a change up the hierarchy).
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     /// placement is kept and the local values change; otherwise the local values are kept.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int ChildCount() const { return static_cast<int>(children_.size()); }
+    /// Room for `extra` more children than it has, so parenting sounds or merged cars under it
+    /// later allocates nothing.
+    void ReserveChildren(int extra) { children_.reserve(children_.size() + static_cast<size_t>(std::max(extra, 0))); }
     Transform* GetChild(int index) const;
     /// Direct child with the given name, or a path "a/b/c" through children; nullptr if none.
     Transform* Find(std::string_view path) const;

@@ -41,6 +41,8 @@ public:
     }
 
     size_t Size() const { return items_.size(); }
+    /// Room for `count` components without growing.
+    void Reserve(size_t count) { items_.reserve(count); }
 
 private:
     void Compact() {

@@ -42,6 +42,13 @@ World::World()
     activeSceneOwner_->live_ = true;
     activeScene_ = activeSceneOwner_.get();
     currentWorld = this;
+    // Room for the per-frame hooks and starts of a busy scene (pooled traffic starting mid-run).
+    constexpr size_t kHooks = 1024;
+    updates_.Reserve(kHooks);
+    fixedUpdates_.Reserve(kHooks);
+    lateUpdates_.Reserve(kHooks);
+    pendingStarts_.reserve(kHooks / 4);
+    startBatch_.reserve(kHooks / 4);
 }
 
 World::~World() {

@@ -76,7 +76,7 @@ void Label::ShowFormatted() {
 }
 
 float Label::Layout(float width, float height) {
-    if (dirty_) elements_ = RichText::Parse(text_);
+    if (dirty_) RichText::Parse(text_, elements_);
     const bool same = !dirty_ && width == builtWidth_ && height == builtHeight_ &&
                       (autoSize ? builtAutoSize_ : builtFontSize_ == fontSize);
     if (same) return usedSize_;
@@ -121,23 +121,26 @@ bool Label::Build(float size, float width, float height) {
     const float lineHeight = font->LineSkip() * scale + lineSpacing;
     const float spriteHeight = (font->Ascent() + font->Descent()) * scale * 0.85f;
 
-    struct Item {
-        const RichTextElement* element;
-        float advance;
-    };
-    std::vector<std::vector<Item>> lines(1);
-    std::vector<Item> word;
+    using Item = LaidItem;
+    // All lines' items in order; line l is laid_[lineStarts_[l], the next line's start or the end).
+    std::vector<Item>& laid = laid_;
+    std::vector<size_t>& lineStarts = lineStarts_;
+    std::vector<Item>& word = word_;
+    laid.clear();
+    lineStarts.assign(1, 0);
+    word.clear();
+    const auto lastLineEmpty = [&] { return laid.size() == lineStarts.back(); };
     float lineWidth = 0.0f, wordWidth = 0.0f;
     bool fits = true;
     auto flushWord = [&] {
         if (word.empty()) return;
-        if (wordWrap && lineWidth + wordWidth > width && !lines.back().empty()) {
+        if (wordWrap && lineWidth + wordWidth > width && !lastLineEmpty()) {
             // Spaces at the end of the broken line are not carried over.
-            while (!lines.back().empty() && lines.back().back().element->codepoint == ' ') lines.back().pop_back();
-            lines.emplace_back();
+            while (!lastLineEmpty() && laid.back().element->codepoint == ' ') laid.pop_back();
+            lineStarts.push_back(laid.size());
             lineWidth = 0.0f;
         }
-        lines.back().insert(lines.back().end(), word.begin(), word.end());
+        laid.insert(laid.end(), word.begin(), word.end());
         lineWidth += wordWidth;
         word.clear();
         wordWidth = 0.0f;
@@ -146,7 +149,7 @@ bool Label::Build(float size, float width, float height) {
         switch (e.kind) {
             case RichTextElement::Kind::LineBreak:
                 flushWord();
-                lines.emplace_back();
+                lineStarts.push_back(laid.size());
                 lineWidth = 0.0f;
                 break;
             case RichTextElement::Kind::Sprite: {
@@ -161,7 +164,7 @@ bool Label::Build(float size, float width, float height) {
                 const float advance = font->Get(e.codepoint).advance * scale;
                 if (e.codepoint == ' ') {
                     flushWord();
-                    lines.back().push_back({&e, advance});
+                    laid.push_back({&e, advance});
                     lineWidth += advance;
                 } else {
                     word.push_back({&e, advance});
@@ -174,31 +177,35 @@ bool Label::Build(float size, float width, float height) {
     flushWord();
 
     // Line widths without trailing spaces, for alignment and overflow.
+    const size_t lineTotal = lineStarts.size();
+    const auto lineEnd = [&](size_t l) { return l + 1 < lineTotal ? lineStarts[l + 1] : laid.size(); };
     float widest = 0.0f;
-    for (const auto& line : lines) {
+    for (size_t l = 0; l < lineTotal; ++l) {
         float w = 0.0f, trailing = 0.0f;
-        for (const Item& item : line) {
+        for (size_t k = lineStarts[l]; k < lineEnd(l); ++k) {
+            const Item& item = laid[k];
             w += item.advance;
             trailing = item.element->codepoint == ' ' ? trailing + item.advance : 0.0f;
         }
         lineWidths_.push_back(w - trailing);
         widest = std::max(widest, w - trailing);
     }
-    const float blockHeight = static_cast<float>(lines.size()) * lineHeight - lineSpacing;
+    const float blockHeight = static_cast<float>(lineTotal) * lineHeight - lineSpacing;
     if (widest > width + 0.01f || blockHeight > height + 0.01f) fits = false;
     textSize_ = {widest, blockHeight};
-    lineCount_ = static_cast<int>(lines.size());
+    lineCount_ = static_cast<int>(lineTotal);
 
     const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     float top = height;
     if (row == 1) top = height - (height - blockHeight) * 0.5f;
     else if (row == 2) top = blockHeight;
-    for (size_t l = 0; l < lines.size(); ++l) {
+    for (size_t l = 0; l < lineTotal; ++l) {
         float x = 0.0f;
         if (column == 1) x = (width - lineWidths_[l]) * 0.5f;
         else if (column == 2) x = width - lineWidths_[l];
         const float baseline = top - static_cast<float>(l) * lineHeight - ascent;
-        for (const Item& item : lines[l]) {
+        for (size_t k = lineStarts[l]; k < lineEnd(l); ++k) {
+            const Item& item = laid[k];
             const RichTextElement& e = *item.element;
             if (e.kind == RichTextElement::Kind::Sprite) {
                 if (const Sprite* sprite = SpriteRegistry::Instance().Find(e.sprite)) {

@@ -94,6 +94,15 @@ private:
     std::vector<RichTextElement> elements_;
     std::vector<Quad> quads_;
     std::vector<float> lineWidths_;
+    // Storage of Build, kept from build to build: the laid-out items of all lines in order, where
+    // each line starts in them, and the word being laid.
+    struct LaidItem {
+        const RichTextElement* element;
+        float advance;
+    };
+    std::vector<LaidItem> laid_;
+    std::vector<size_t> lineStarts_;
+    std::vector<LaidItem> word_;
     Vector2 textSize_{0.0f};
     int lineCount_ = 0;
     float usedSize_ = 0.0f;

@@ -89,6 +89,12 @@ std::optional<Color> ParseColor(std::string_view text) {
 
 std::vector<RichTextElement> Parse(std::string_view text) {
     std::vector<RichTextElement> out;
+    Parse(text, out);
+    return out;
+}
+
+void Parse(std::string_view text, std::vector<RichTextElement>& out) {
+    out.clear();
     std::vector<Color> colours;  // colour stack; </color> pops one
     auto current = [&]() -> std::optional<Color> {
         if (colours.empty()) return std::nullopt;
@@ -144,7 +150,6 @@ std::vector<RichTextElement> Parse(std::string_view text) {
         const uint32_t code = DecodeUtf8(text, i);
         out.push_back({RichTextElement::Kind::Character, code, current(), {}});
     }
-    return out;
 }
 
 std::string Plain(const std::vector<RichTextElement>& elements) {

@@ -30,6 +30,9 @@ namespace RichText {
 
 /// Splits text into characters, sprites and line breaks. Malformed UTF-8 bytes become U+FFFD.
 std::vector<RichTextElement> Parse(std::string_view text);
+/// The same into `out` (emptied first), which keeps its storage: a label whose text changes every
+/// frame parses without allocating.
+void Parse(std::string_view text, std::vector<RichTextElement>& out);
 /// The characters of parsed text, with line breaks as "\n" and sprites as "[name]"
 /// (for tests and logs).
 std::string Plain(const std::vector<RichTextElement>& elements);

@@ -46,7 +46,14 @@ void UiSystem::Remove(Canvas* canvas) {
 void UiSystem::SortCanvases() {
     order_.assign(canvases_.begin(), canvases_.end());
     // Stable on the order the canvases were enabled, so equal sort orders keep a fixed stacking.
-    std::stable_sort(order_.begin(), order_.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // An insertion sort: a handful of canvases, and unlike std::stable_sort it takes no buffer
+    // from the heap every frame.
+    for (size_t i = 1; i < order_.size(); ++i) {
+        Canvas* canvas = order_[i];
+        size_t j = i;
+        for (; j > 0 && canvas->sortOrder < order_[j - 1]->sortOrder; --j) order_[j] = order_[j - 1];
+        order_[j] = canvas;
+    }
 }
 
 void UiSystem::Walk(Pass pass, const Vector2& screen) {

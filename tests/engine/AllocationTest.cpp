@@ -107,6 +107,31 @@ TEST_F(AllocationTest, LabelFormattingANumberEveryFrameAllocatesNothing) {
     EXPECT_EQ(label->Text(), "Fly Dist\n 18.6");
 }
 
+// A wrapped two-line label whose number changes every frame is laid out again every frame (as
+// drawing does) without allocating once its glyphs are known, and wraps the same each time.
+TEST_F(AllocationTest, RelayingOutAChangingWrappedLabelAllocatesNothing) {
+    auto* label = world.CreateGameObject("Distance")->AddComponent<Engine::Label>();
+    label->fontSize = 40.0f;
+    label->wordWrap = true;
+    float distance = 100.0f;
+    const auto frame = [&] {
+        distance += 0.37f;
+        label->SetText("Fly Dist {0:1} m to the finish line", distance);
+        label->Layout(420.0f, 300.0f);
+    };
+    for (int i = 0; i < 30; ++i) frame();  // every digit seen once
+    ASSERT_EQ(label->LineCount(), 2);
+    const float firstWidth = label->TextSize().x;
+    const long long allocations = BenchSupport::CountAllocations([&] {
+        for (int i = 0; i < 60; ++i) frame();
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(label->Text(), "Fly Dist 133.3 m to the finish line");
+    EXPECT_EQ(label->LineCount(), 2);
+    EXPECT_NEAR(label->TextSize().x, firstWidth, 0.25f * label->fontSize);
+    EXPECT_LE(label->TextSize().x, 420.0f);
+}
+
 // Merging cars: each absorbed car's move ends in a callback holding weak handles to both cars.
 // Once the tween records exist, a round of them allocates nothing, and each callback runs once
 // with its own captures; a tween whose callback was replaced runs only the new one.
