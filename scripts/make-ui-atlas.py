@@ -97,14 +97,19 @@ INK = (34, 26, 52)
 
 
 def layers_sprite(w, h, layers):
-    """layers: list of (distance function, rgb), painted in order."""
+    """layers: list of (distance function, rgb[, opacity[, box]]), painted in order; a layer with a
+    box (x0, y0, x1, y1) is only evaluated inside it, which keeps large pictures quick to draw."""
     pixels = bytearray(w * h * 4)
+    layers = [(layer[0], layer[1], layer[2] if len(layer) > 2 else 1.0, layer[3] if len(layer) > 3 else None)
+              for layer in layers]
     for y in range(h):
         for x in range(w):
             px, py = x + 0.5, y + 0.5
             r = g = b = a = 0.0
-            for shape, rgb in layers:
-                c = coverage(shape(px, py))
+            for shape, rgb, opacity, box in layers:
+                if box and not (box[0] <= px <= box[2] and box[1] <= py <= box[3]):
+                    continue
+                c = coverage(shape(px, py)) * opacity
                 if c <= 0.0:
                     continue
                 # Source over.
@@ -116,6 +121,95 @@ def layers_sprite(w, h, layers):
             i = (y * w + x) * 4
             pixels[i:i + 4] = bytes((int(r + 0.5), int(g + 0.5), int(b + 0.5), int(a * 255 + 0.5)))
     return w, h, pixels
+
+
+def ellipse(cx, cy, rx, ry):
+    # Scaled circle distance: exact enough for soft shadows and wheels.
+    return lambda x, y: (math.hypot((x - cx) / rx, (y - cy) / ry) - 1.0) * min(rx, ry)
+
+
+def vertical_gradient(w, h, top, bottom):
+    pixels = bytearray(w * h * 4)
+    for y in range(h):
+        t = y / (h - 1)
+        rgb = bytes(int(top[i] + (bottom[i] - top[i]) * t + 0.5) for i in range(3)) + b"\xff"
+        for x in range(w):
+            pixels[(y * w + x) * 4:(y * w + x) * 4 + 4] = rgb
+    return w, h, pixels
+
+
+def boxed(points, grow=1.5):
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return (min(xs) - grow, min(ys) - grow, max(xs) + grow, max(ys) + grow)
+
+
+def loading_ground():
+    """The loading screen's lower half: countryside with a three-lane road running to the horizon.
+    540x540; the horizon is at y = 60, the rows above it hold only the hills' tops."""
+    w, h, horizon = 540, 540, 60.0
+    vx = w / 2
+    depth = h - horizon
+
+    def along(bottom_x, y):
+        # x of a line that runs from the vanishing point to `bottom_x` at the bottom edge.
+        return vx + (bottom_x - vx) * (y - horizon) / depth
+
+    def strip(bottom_x, half_width, y0, y1):
+        # A painted line between rows y0 and y1, as wide as perspective makes it there.
+        k0, k1 = (y0 - horizon) / depth, (y1 - horizon) / depth
+        pts = [(along(bottom_x, y0) - half_width * k0, y0), (along(bottom_x, y0) + half_width * k0, y0),
+               (along(bottom_x, y1) + half_width * k1, y1), (along(bottom_x, y1) - half_width * k1, y1)]
+        return polygon(pts), boxed(pts)
+
+    grass, hills = (108, 198, 68), (82, 160, 70)
+    layers = [
+        (rounded_rect(w / 2, (horizon + h) / 2, w / 2 + 4, (h - horizon) / 2, 0.1), grass),
+        (union(ellipse(60, horizon + 40, 170, 70), ellipse(300, horizon + 52, 150, 62),
+               ellipse(500, horizon + 44, 160, 74)), hills, 1.0, (0, 0, w, horizon + 1)),
+    ]
+    left, right = -150.0, 690.0  # the road's edges at the bottom row
+    verge = [(vx - 9, horizon), (vx + 9, horizon), (right + 120, h), (left - 120, h)]
+    asphalt = [(vx - 7, horizon), (vx + 7, horizon), (right, h), (left, h)]
+    layers.append((polygon(verge), (217, 192, 138), 1.0, boxed(verge)))
+    layers.append((polygon(asphalt), (59, 64, 72), 1.0, boxed(asphalt)))
+    for edge in (left + 24, right - 24):
+        shape, box = strip(edge, 14, horizon + 2, h + 2)
+        layers.append((shape, (245, 245, 245), 1.0, box))
+    # Dashed lane lines: equal steps in depth, so dashes shorten toward the horizon.
+    for lane_x in (left + (right - left) / 3, left + 2 * (right - left) / 3):
+        z = 1.0
+        while z < 14.0:
+            y_near, y_far = horizon + depth / z, horizon + depth / (z + 0.45)
+            shape, box = strip(lane_x, 12, y_far, y_near)
+            layers.append((shape, (245, 245, 245), 1.0, box))
+            z += 1.35
+    return layers_sprite(w, h, layers)
+
+
+def loading_car():
+    """The player's red car seen from behind, with its cyan rim, for the loading screen."""
+    red, dark_red, glass, rim = (229, 57, 53), (170, 34, 38), (38, 44, 58), (60, 230, 255)
+    body = rounded_rect(160, 150, 132, 52, 30)
+    cabin = grown(polygon([(82, 52), (238, 52), (262, 112), (58, 112)]), 10)
+    layers = [
+        (ellipse(160, 226, 150, 22), (20, 24, 36), 0.35),
+        (grown(union(body, cabin), 7), rim),
+        (rounded_rect(70, 204, 30, 26, 10), (28, 30, 36)),
+        (rounded_rect(250, 204, 30, 26, 10), (28, 30, 36)),
+        (cabin, dark_red),
+        (grown(polygon([(92, 62), (228, 62), (246, 104), (74, 104)]), 4), glass),
+        (body, red),
+        (union(rounded_rect(126, 138, 9, 38, 3), rounded_rect(194, 138, 9, 38, 3),
+               rounded_rect(126, 46, 9, 8, 3), rounded_rect(194, 46, 9, 8, 3)), (250, 250, 250)),
+        (rounded_rect(66, 136, 30, 11, 5), (255, 82, 82)),
+        (rounded_rect(254, 136, 30, 11, 5), (255, 82, 82)),
+        (rounded_rect(66, 136, 22, 5, 3), (255, 205, 200)),
+        (rounded_rect(254, 136, 22, 5, 3), (255, 205, 200)),
+        (rounded_rect(160, 188, 124, 12, 6), (52, 56, 66)),
+        (rounded_rect(160, 170, 20, 9, 3), (245, 245, 245)),
+    ]
+    return layers_sprite(320, 250, layers)
 
 
 def white(w, h, shape):
@@ -176,6 +270,10 @@ def sprites():
                                       capsule(76, 76, 106, 48, 12)))
     s["arrow_left"] = white(128, 96, union(capsule(108, 48, 32, 48, 12), capsule(52, 20, 22, 48, 12),
                                            capsule(52, 76, 22, 48, 12)))
+    # The loading screen's picture: a sky from deep blue to the pale horizon, the road and the car.
+    s["loading_sky"] = vertical_gradient(16, 256, (38, 104, 222), (214, 232, 244))
+    s["loading_ground"] = loading_ground()
+    s["loading_car"] = loading_car()
     return s
 
 
