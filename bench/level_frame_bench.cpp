@@ -25,6 +25,7 @@
 #include "engine/platform/Log.h"
 #include "road/Car.h"
 #include "road/RoadGameField.h"
+#include "services/PoolManager.h"
 
 #ifndef ROADGAME_SOURCE_DIR
 #define ROADGAME_SOURCE_DIR "."
@@ -58,6 +59,9 @@ int LiveTraffic(Engine::World& world) {
 void BM_LevelFrame(benchmark::State& state) {
     const bool drawn = state.range(0) == 1;
     const int width = static_cast<int>(state.range(1));
+    // Each case is a fresh launch: the pools (kept across scenes) of an earlier case's world,
+    // whose templates went with it, are forgotten.
+    PoolManager::ForgetAllPools();
     if (drawn) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Engine::Log::SetStderrEnabled(false);
     Engine::ApplicationOptions options;
