@@ -14,6 +14,10 @@ namespace Engine::PhysicsDetail {
 
 class LeanBroadphase final : public btDbvtBroadphase {
 public:
+    /// The node stack gets its room here: a walk needs about one entry per tree level, so a
+    /// step never grows it mid-run.
+    LeanBroadphase() { stack_.reserve(kStackRoom); }
+
     void setAabb(btBroadphaseProxy* handle, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
 
@@ -22,6 +26,7 @@ private:
     /// second child first (the order of Bullet's walk).
     void PairsWith(const btDbvtNode* root, const btDbvtNode* leaf);
 
+    static constexpr size_t kStackRoom = 256;
     std::vector<const btDbvtNode*> stack_;
 };
 
