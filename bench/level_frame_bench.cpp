@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -47,6 +48,13 @@ void KeepDriving(Engine::World& world) {
         field->nextCarDistGenerate = player->distanceOnRoad;
         field->ClearAllUnits();
     }
+}
+
+// CPU time of the whole process (the rasteriser's threads too), in milliseconds.
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
 int LiveTraffic(Engine::World& world) {
@@ -107,6 +115,7 @@ void BM_LevelFrame(benchmark::State& state) {
     std::vector<double> frames;
     frames.reserve(1 << 16);
     int traffic = 0;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         world.Tick(kFrame);
@@ -116,6 +125,8 @@ void BM_LevelFrame(benchmark::State& state) {
         traffic = std::max(traffic, LiveTraffic(world));
         state.ResumeTiming();
     }
+    // Work of all threads per frame: steadier than the wall time on a busy machine.
+    state.counters["cpu_ms_all_threads"] = (ProcessCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     std::sort(frames.begin(), frames.end());
     const auto at = [&frames](double q) { return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * (frames.size() - 1))]; };
     state.counters["median_us"] = at(0.5);
