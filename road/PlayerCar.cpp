@@ -132,6 +132,7 @@ void PlayerCar::Start() {
             object->SetActive(false);
         }
     }
+    PrepareFlyingCoins();
     UpdateVisualModelAndSpeed();
     Turn(true);
     StartPoliceRadio(false);
@@ -484,6 +485,20 @@ void PlayerCar::Update() {
 #endif
 }
 
+void PlayerCar::PrepareFlyingCoins() {
+    Engine::GameObject* prefab = flyingCoinPrefab.Get();
+    if (!prefab) return;
+    // The coins the payout sends are made while the level loads, enough for the busiest payout
+    // (a gold car's), so a run never makes one mid-run; the pool tops itself up if it runs low.
+    Pool<Coin>* pool = PoolManager::GetPool<Coin>();
+    // A pool left from an earlier level holds that level's coins, gone with its scene.
+    if (pool) pool->ClearPool();
+    if (!pool) pool = PoolManager::CreateNewPool<Coin>(prefab, 8, nullptr, nullptr, 0);
+    if (pool) pool->PreGenerateObjectsImmediately(kFlyingCoinsAtLoad, true);
+    // They fly in the camera's space, as its children.
+    if (Engine::Camera* view = Engine::Camera::Main()) view->transform().ReserveChildren(kFlyingCoinsAtLoad + 8);
+}
+
 void PlayerCar::SendFlyingCoin() {
     Engine::GameObject* prefab = flyingCoinPrefab.Get();
     Engine::Camera* view = Engine::Camera::Main();
@@ -496,7 +511,7 @@ void PlayerCar::SendFlyingCoin() {
         target->transform().SetLocalPosition(flyingCoinTarget);
         manager->InventoryTransform = target;
     }
-    if (!PoolManager::GetPool<Coin>()) PoolManager::CreateNewPool<Coin>(prefab, 8, nullptr, nullptr, 0);
+    if (!PoolManager::GetPool<Coin>()) PrepareFlyingCoins();
     Coin* coin = PoolManager::Take<Coin>();
     if (!coin) return;
     coin->transform().SetParent(&eye, false);

@@ -168,6 +168,9 @@ private:
     void ResolveSounds();
     void SpeedometerMerge();
     void SendFlyingCoin();
+    /// Makes the flying coins' pool (once per process: it outlives a level) and this level's coins.
+    void PrepareFlyingCoins();
+    static constexpr int kFlyingCoinsAtLoad = 24;
     void EndRun();
     Engine::Coroutine BoosterTimer(float timeAction, std::string caption, std::function<void()> undo);
     Engine::Coroutine PoliceRadioRoutine();
