@@ -67,17 +67,25 @@ void BM_SimulateParticleSystems(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulateParticleSystems)->Arg(1)->Arg(10)->Arg(50);
 
-void BM_DrawParticleSystems(benchmark::State& state) {
+// A 540x960 offscreen window drawn by `world` with a camera clearing to a solid colour; nullptr
+// (and the bench skipped) when no window can be made.
+RenderSystem* MakeDrawnScene(World& world, benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    World world;
     auto window = std::make_unique<SdlWindowBackend>("bench", 540, 960, false);
     if (!window->Ok()) {
         state.SkipWithError("no offscreen GL window");
-        return;
+        return nullptr;
     }
     RenderSystem* render = world.AddSystem(std::make_unique<RenderSystem>(std::move(window)));
     auto* camera = world.CreateGameObject("Camera")->AddComponent<Camera>();
     camera->clearFlags = CameraClear::SolidColor;
+    return render;
+}
+
+void BM_DrawParticleSystems(benchmark::State& state) {
+    World world;
+    RenderSystem* render = MakeDrawnScene(world, state);
+    if (!render) return;
     const int count = static_cast<int>(state.range(0));
     AddSystems(world, count);
     render->WaitForGpu();  // the warm-up frames must not land in the first timed one
@@ -97,17 +105,10 @@ BENCHMARK(BM_DrawParticleSystems)->Arg(0)->Arg(1)->Arg(10)->Arg(50)->Unit(benchm
 // Arguments: which burst (0 level-up sparkles, 1 crash smoke, as in the car templates), and
 // whether the reduced-size image is forced (1) or chosen by the renderer (0).
 void BM_DrawGameBurst(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     World world;
-    auto window = std::make_unique<SdlWindowBackend>("bench", 540, 960, false);
-    if (!window->Ok()) {
-        state.SkipWithError("no offscreen GL window");
-        return;
-    }
-    RenderSystem* render = world.AddSystem(std::make_unique<RenderSystem>(std::move(window)));
+    RenderSystem* render = MakeDrawnScene(world, state);
+    if (!render) return;
     if (state.range(1)) render->particleOverlayCost = 0;
-    auto* camera = world.CreateGameObject("Camera")->AddComponent<Camera>();
-    camera->clearFlags = CameraClear::SolidColor;
     GameObject* object = world.CreateGameObject("Burst");
     object->SetActive(false);
     object->transform().SetPosition({0.0f, -1.0f, 12.0f});
