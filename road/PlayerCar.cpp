@@ -488,8 +488,8 @@ void PlayerCar::Update() {
 void PlayerCar::PrepareFlyingCoins() {
     Engine::GameObject* prefab = flyingCoinPrefab.Get();
     if (!prefab) return;
-    // The coins the payout sends are made while the level loads, enough for the busiest payout
-    // (a gold car's), so a run never makes one mid-run; the pool tops itself up if it runs low.
+    // The coins the payout sends are made as the car starts, before the run, enough for the
+    // busiest payout (a gold car's), so a run never makes one; the pool tops itself up if low.
     Pool<Coin>* pool = PoolManager::GetPool<Coin>();
     // A pool left from an earlier level holds that level's coins, gone with its scene.
     if (pool) pool->ClearPool();
