@@ -223,8 +223,8 @@ out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
-// Particles: one instance per particle (centre and half size, colour), its quad spread along
-// the camera's right and up in the vertex stage; the pixel stage reads the sprite, tints it and
+// Particles: each of a particle's four corners carries its centre and half size and its colour;
+// the vertex stage spreads the quad along the camera's right and up from the corner's number; the pixel stage reads the sprite, tints it and
 // fogs it, nothing more.
 constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec4 iCentre;
@@ -271,19 +271,27 @@ void main() {
 }
 )";
 
-// Lays the reduced-size particle image over the scene in the rectangle the particles cover:
-// colour premultiplied, alpha = how much of the scene they hide. A plain textured quad with
-// standard premultiplied blending is the cheapest form for a software rasteriser.
+// Lays the reduced-size particle image over the scene (colour premultiplied, alpha = how much of
+// the scene they hide), one square cell of the covered area per instance. Each cell stands at the
+// depth of the nearest particle in it, so the scene's own depth test hides particles behind
+// nearer things with full-size outlines; the scene's depth never has to be copied down, which
+// costs a software rasteriser more than the particles themselves.
 constexpr const char* kCompositeVertex = R"(
-// xy: lower left corner in normalised device coordinates, zw: upper right.
+// Column and row of a run of cells, how many cells along it is, and its depth in normalised
+// device coordinates; the same for the run's four corners.
+layout(location = 0) in vec4 iCell;
+// A cell's width and height in normalised device coordinates.
+uniform vec2 uCellSize;
+// The rectangle the image was cleared in, a cell never reaches beyond: xy lower left, zw upper right.
 uniform vec4 uRect;
-// Image coordinates of those two corners.
-uniform vec4 uImageRect;
+// From normalised device coordinates to the image's: xy scale, zw offset.
+uniform vec4 uImageMap;
 out vec2 vUv;
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
-    gl_Position = vec4(mix(uRect.xy, uRect.zw, corner), 0.0, 1.0);
-    vUv = mix(uImageRect.xy, uImageRect.zw, corner);
+    vec2 ndc = clamp(vec2(-1.0) + (iCell.xy + corner * vec2(iCell.z, 1.0)) * uCellSize, uRect.xy, uRect.zw);
+    gl_Position = vec4(ndc, iCell.w, 1.0);
+    vUv = ndc * uImageMap.xy + uImageMap.zw;
 }
 )";
 
@@ -469,7 +477,7 @@ struct SceneProgram {
     }
 };
 
-// One particle as the renderer uploads it.
+// One corner of a particle's quad as the renderer uploads it (all four alike).
 struct ParticleInstance {
     Vector3 centre;
     float half;
@@ -568,6 +576,9 @@ void RemoveFrom(std::vector<T*>& list, T* item) {
 // tiles (llvmpipe's size).
 constexpr int kRasterTile = 64;
 
+// Side, in window pixels, of the cells the reduced particle image is laid over the scene by.
+constexpr int kCompositeCell = 16;
+
 bool OnLayers(const Component& component, uint32_t mask) {
     return (mask >> static_cast<uint32_t>(component.gameObject()->Layer()) & 1u) != 0;
 }
@@ -607,13 +618,33 @@ struct RenderSystem::Gl {
     GLuint shadowFbo = 0, shadowTexture = 0;
     int shadowSize = 0;
     Matrix4 lightViewProjection{1.0f};
-    // Reduced-size particle target: colour texture and a depth copy of the scene.
+    // Reduced-size particle target, and the cells it is laid over the scene by.
     GLuint compositeProgram = 0;
-    GLint compositeImage = -1, compositeRect = -1, compositeImageRect = -1;
-    GLuint particleFbo = 0, particleColor = 0, particleDepth = 0;
+    GLint compositeImage = -1, compositeCellSize = -1, compositeRect = -1, compositeImageMap = -1;
+    GLuint compositeVao = 0, compositeVbo = 0;
+    size_t compositeCapacity = 0;
+    // Two triangles for each quad of four consecutive vertices. Quads are drawn from such lists
+    // rather than instanced: a software rasteriser runs its whole vertex pipeline once per instance.
+    GLuint quadIndices = 0;
+    size_t quadIndexQuads = 0;
+
+    // Binds the quad index list to the bound vertex array, with room for `quads` quads.
+    void BindQuadIndices(size_t quads) {
+        if (!quadIndices) glGenBuffers(1, &quadIndices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+        if (quads <= quadIndexQuads) return;
+        quadIndexQuads = std::max<size_t>(quads * 2, 1024);
+        std::vector<uint32_t> indices(quadIndexQuads * 6);
+        for (size_t quad = 0; quad < quadIndexQuads; ++quad) {
+            const auto first = static_cast<uint32_t>(quad * 4);
+            const uint32_t corners[6] = {0, 1, 2, 2, 1, 3};
+            for (size_t k = 0; k < 6; ++k) indices[quad * 6 + k] = first + corners[k];
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    }
+    GLuint particleFbo = 0, particleColor = 0;
     int particleWidth = 0, particleHeight = 0;
     bool particleTargetFailed = false;
-    bool particleBlitChecked = false;
 
     // What every scene program needs to know of the view being drawn.
     struct View {
@@ -693,11 +724,20 @@ struct RenderSystem::Frame {
     struct ParticleBatch {
         float distance;
         ParticleSystem* system;
-        uint32_t first;  // first one in particleInstances
-        uint32_t count;
+        uint32_t first = 0;  // first particle: its corners start at particleInstances[first * 4]
+        uint32_t count = 0;
+        // Part of the viewport it can touch (normalised device coordinates), pixels its quads cover.
+        Vector2 screenLow{-1.0f}, screenHigh{1.0f};
+        double covered = 0.0;
+        bool reduced = false;  // drawn through the reduced-size image
     };
     std::vector<ParticleBatch> particleBatches;
     std::vector<ParticleInstance> particleInstances;
+    // Nearest particle depth per composite cell of the viewport (above 1: no particle), and the
+    // cells with particles as the composite draws them (column, row, depth).
+    std::vector<float> cellDepth;
+    std::vector<Vector4> compositeCells;
+    int cellColumns = 0, cellRows = 0;
 };
 
 // Renderers marked static in one square area, merged by material into a few meshes.
@@ -773,7 +813,9 @@ RenderSystem::~RenderSystem() {
         if (gl_->compositeProgram) glDeleteProgram(gl_->compositeProgram);
         if (gl_->particleFbo) glDeleteFramebuffers(1, &gl_->particleFbo);
         if (gl_->particleColor) glDeleteTextures(1, &gl_->particleColor);
-        if (gl_->particleDepth) glDeleteRenderbuffers(1, &gl_->particleDepth);
+        glDeleteVertexArrays(1, &gl_->compositeVao);
+        glDeleteBuffers(1, &gl_->compositeVbo);
+        if (gl_->quadIndices) glDeleteBuffers(1, &gl_->quadIndices);
         if (gl_->shadowTexture) glDeleteTextures(1, &gl_->shadowTexture);
         gl_->white.reset();
         gl_->quad.reset();
@@ -1124,8 +1166,9 @@ void RenderSystem::EnsureGl() {
     gl_->uiTextTexture = glGetUniformLocation(gl_->uiTextProgram, "uTexture");
     gl_->compositeProgram = Program(kCompositeVertex, kCompositeFragment, "", "particle composite");
     gl_->compositeImage = glGetUniformLocation(gl_->compositeProgram, "uImage");
+    gl_->compositeCellSize = glGetUniformLocation(gl_->compositeProgram, "uCellSize");
     gl_->compositeRect = glGetUniformLocation(gl_->compositeProgram, "uRect");
-    gl_->compositeImageRect = glGetUniformLocation(gl_->compositeProgram, "uImageRect");
+    gl_->compositeImageMap = glGetUniformLocation(gl_->compositeProgram, "uImageMap");
     gl_->uiScreen = glGetUniformLocation(gl_->uiProgram, "uScreen");
     gl_->uiTexture = glGetUniformLocation(gl_->uiProgram, "uTexture");
     glGenVertexArrays(1, &gl_->emptyVao);
@@ -1148,12 +1191,18 @@ void RenderSystem::EnsureGl() {
     glGenBuffers(1, &gl_->particleVbo);
     glBindVertexArray(gl_->particleVao);
     glBindBuffer(GL_ARRAY_BUFFER, gl_->particleVbo);
-    for (GLuint location = 0; location < 2; ++location) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribDivisor(location, 1);
-    }
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
     gl_->particlePrograms[0].Build(false);
     gl_->particlePrograms[1].Build(true);
+    glGenVertexArrays(1, &gl_->compositeVao);
+    glGenBuffers(1, &gl_->compositeVbo);
+    glBindVertexArray(gl_->compositeVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gl_->compositeVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vector4), nullptr);
     glBindVertexArray(0);
     gl_->white = std::make_shared<Texture>(1, 1);
     gl_->white->SetPixel(0, 0, 255, 255, 255, 255);
@@ -1693,25 +1742,9 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
 bool RenderSystem::EnsureParticleTarget(int width, int height) {
     if (gl_->particleTargetFailed || !gl_->compositeProgram) return false;
     if (gl_->particleFbo && gl_->particleWidth == width && gl_->particleHeight == height) return true;
-    // The depth copy must have the window's depth format, or the copy is refused.
-    GLint depthBits = 0, stencilBits = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
-    GLenum depthFormat = 0;
-    if (depthBits == 24) depthFormat = stencilBits == 8 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
-    else if (depthBits == 16 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT16;
-    else if (depthBits == 32 && stencilBits == 0) depthFormat = GL_DEPTH_COMPONENT32;
-    if (!depthFormat) {
-        gl_->particleTargetFailed = true;
-        Log::Debug("render: window depth of " + std::to_string(depthBits) + "+" + std::to_string(stencilBits) +
-                   " bits has no matching copy format; particles are drawn at full size");
-        return false;
-    }
     if (!gl_->particleFbo) {
         glGenFramebuffers(1, &gl_->particleFbo);
         glGenTextures(1, &gl_->particleColor);
-        glGenRenderbuffers(1, &gl_->particleDepth);
     }
     glBindTexture(GL_TEXTURE_2D, gl_->particleColor);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -1720,13 +1753,8 @@ bool RenderSystem::EnsureParticleTarget(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, gl_->particleDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, gl_->particleFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl_->particleColor, 0);
-    const GLenum attachment = depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, gl_->particleDepth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
@@ -1746,9 +1774,8 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
     const Frustum frustum(viewProjection);
     f.particleBatches.clear();
     f.particleInstances.clear();
-    // Part of the viewport the particles can touch, in normalised device coordinates.
-    Vector2 screenLow(1.0f), screenHigh(-1.0f);
-    auto cover = [&](const Vector3& low, const Vector3& high) {
+    // Part of the viewport a system's particles can touch, in normalised device coordinates.
+    auto cover = [&](const Vector3& low, const Vector3& high, Vector2& screenLow, Vector2& screenHigh) {
         for (int corner = 0; corner < 8; ++corner) {
             const Vector3 p(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z);
             const Vector4 clip = viewProjection * Vector4(p, 1.0f);
@@ -1761,9 +1788,12 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
             screenLow = glm::min(screenLow, ndc);
             screenHigh = glm::max(screenHigh, ndc);
         }
+        screenLow = glm::clamp(screenLow, Vector2(-1.0f), Vector2(1.0f));
+        screenHigh = glm::clamp(screenHigh, Vector2(-1.0f), Vector2(1.0f));
     };
     for (ParticleSystem* system : particleSystems_) {
         if (system->ParticleCount() == 0 || !OnLayers(*system, camera.cullingMask) || !system->GetSprite()) continue;
+        Frame::ParticleBatch batch{Distance(eye, system->transform().Position()), system};
         if (batching) {
             // Bounds of the particle centres, grown by the largest half size.
             const Particle* particles = system->Particles();
@@ -1783,69 +1813,79 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
                 ++stats_.culled;
                 continue;
             }
-            cover(low, high);
+            batch.screenLow = Vector2(1.0f);
+            batch.screenHigh = Vector2(-1.0f);
+            cover(low, high, batch.screenLow, batch.screenHigh);
         }
-        f.particleBatches.push_back({Distance(eye, system->transform().Position()), system, 0, 0});
+        f.particleBatches.push_back(batch);
     }
     if (f.particleBatches.empty()) return;
-    if (!batching) {
-        screenLow = Vector2(-1.0f);
-        screenHigh = Vector2(1.0f);
-    }
-    screenLow = glm::clamp(screenLow, Vector2(-1.0f), Vector2(1.0f));
-    screenHigh = glm::clamp(screenHigh, Vector2(-1.0f), Vector2(1.0f));
-    // Window pixels of that rectangle, with a margin of one reduced-size pixel for filtering.
-    const int divisor = std::max(1, particleResolutionDivisor);
-    auto toPixels = [](float ndc, int origin, int size) { return origin + (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
-    const int x0 = std::max(viewport.x, static_cast<int>(std::floor(toPixels(screenLow.x, viewport.x, viewport.width))) - divisor);
-    const int y0 = std::max(viewport.y, static_cast<int>(std::floor(toPixels(screenLow.y, viewport.y, viewport.height))) - divisor);
-    const int x1 = std::min(viewport.x + viewport.width, static_cast<int>(std::ceil(toPixels(screenHigh.x, viewport.x, viewport.width))) + divisor);
-    const int y1 = std::min(viewport.y + viewport.height, static_cast<int>(std::ceil(toPixels(screenHigh.y, viewport.y, viewport.height))) + divisor);
-    if (x1 <= x0 || y1 <= y0) return;
     std::sort(f.particleBatches.begin(), f.particleBatches.end(),
               [](const Frame::ParticleBatch& a, const Frame::ParticleBatch& b) { return a.distance > b.distance; });
 
     // All systems' particles go into one buffer upload; each system is then one draw of its range.
-    // On the way, the pixels their quads cover (overlaps counted): a quad of half size h at clip
-    // depth w spans h * scale / w pixels along the camera's right and up.
+    // On the way, the pixels each system's quads cover (overlaps counted): a quad of half size h
+    // at clip depth w spans h * scale / w pixels along the camera's right and up.
     const Vector3 rowX(viewProjection[0][0], viewProjection[1][0], viewProjection[2][0]);
     const Vector3 rowY(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1]);
     const Vector4 rowW(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]);
     const float viewportPixels = static_cast<float>(viewport.width) * static_cast<float>(viewport.height);
     const float areaScale = std::fabs(glm::dot(rowX, right)) * std::fabs(glm::dot(rowY, up)) * viewportPixels;
     const float nearest = std::max(camera.nearClip, 1e-3f);
-    double coveredPixels = 0.0;
     for (Frame::ParticleBatch& batch : f.particleBatches) {
         ParticleSystem& system = *batch.system;
         const bool local = !system.simulateInWorldSpace;
         const Matrix4 toWorld = local ? system.transform().LocalToWorldMatrix() : Matrix4(1.0f);
-        batch.first = static_cast<uint32_t>(f.particleInstances.size());
+        batch.first = static_cast<uint32_t>(f.particleInstances.size() / 4);
         const Particle* particles = system.Particles();
         for (int i = 0; i < system.ParticleCount(); ++i) {
             const Particle& p = particles[i];
             const Vector3 centre = local ? Vector3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
             const float half = system.SizeAt(p) * 0.5f;
-            f.particleInstances.push_back({centre, half, system.ColorAt(p)});
+            const ParticleInstance corner{centre, half, system.ColorAt(p)};
+            for (int k = 0; k < 4; ++k) f.particleInstances.push_back(corner);
             const float depth = std::max(glm::dot(rowW, Vector4(centre, 1.0f)), nearest);
-            coveredPixels += std::min(areaScale * half * half / (depth * depth), viewportPixels);
+            batch.covered += std::min(areaScale * half * half / (depth * depth), viewportPixels);
         }
-        batch.count = static_cast<uint32_t>(f.particleInstances.size()) - batch.first;
+        batch.count = static_cast<uint32_t>(f.particleInstances.size() / 4) - batch.first;
     }
 
-    // Reduced size: the scene's depth is copied down so particles still hide behind things, the
-    // particles are blended into a cleared image (alpha keeps how much of the scene they hide),
-    // and the image is laid over the scene in the rectangle they cover. That pays where they
-    // cover many pixels; a few small bursts cost less drawn straight into the scene than the
-    // image's own steps.
-    bool reduced = batching && divisor > 1 && viewport.width >= divisor * 8 && viewport.height >= divisor * 8;
+    // Reduced size: dense systems are blended into a cleared image (alpha keeps how much of the
+    // scene they hide), and the image is laid over the scene cell by cell, each cell at the depth
+    // of its nearest particle. That pays for a system whose quads cover more pixels than the
+    // image's own steps cost; small bursts are drawn straight into the scene, sharp, after it.
+    int divisor = std::max(1, particleResolutionDivisor);
+    const bool canReduce = batching && divisor > 1 && viewport.width >= divisor * 8 && viewport.height >= divisor * 8;
+    double denseCovered = 0.0;
+    Vector2 denseLow(1.0f), denseHigh(-1.0f);
+    for (Frame::ParticleBatch& batch : f.particleBatches) {
+        batch.reduced = canReduce && batch.covered > particleOverlayCost;
+        if (!batch.reduced) continue;
+        denseCovered += batch.covered;
+        denseLow = glm::min(denseLow, batch.screenLow);
+        denseHigh = glm::max(denseHigh, batch.screenHigh);
+    }
+    // Smoke that covers more than the whole view is soft all over: it goes into an image half as
+    // large again on each side, a quarter of the particle pixels for the same look.
+    if (denseCovered > viewportPixels && viewport.width >= divisor * 16 && viewport.height >= divisor * 16) divisor *= 2;
+    // Window pixels of the dense systems' rectangle, with a margin of one reduced pixel for filtering.
+    auto toPixels = [](float ndc, int origin, int size) { return origin + (ndc * 0.5f + 0.5f) * static_cast<float>(size); };
+    const int x0 = std::max(viewport.x, static_cast<int>(std::floor(toPixels(denseLow.x, viewport.x, viewport.width))) - divisor);
+    const int y0 = std::max(viewport.y, static_cast<int>(std::floor(toPixels(denseLow.y, viewport.y, viewport.height))) - divisor);
+    const int x1 = std::min(viewport.x + viewport.width, static_cast<int>(std::ceil(toPixels(denseHigh.x, viewport.x, viewport.width))) + divisor);
+    const int y1 = std::min(viewport.y + viewport.height, static_cast<int>(std::ceil(toPixels(denseHigh.y, viewport.y, viewport.height))) + divisor);
+    bool reduced = denseCovered > 0.0 && x1 > x0 && y1 > y0;
     if (reduced && particleOverlayCost > 0) {
         const double rectanglePixels = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
         // Laying the image over the scene costs about half a particle pixel per pixel of the rectangle.
-        const double reducedCost = coveredPixels / (divisor * divisor) + particleOverlayCost + rectanglePixels * 0.5;
-        reduced = reducedCost < coveredPixels;
+        const double reducedCost = denseCovered / (divisor * divisor) + particleOverlayCost + rectanglePixels * 0.5;
+        reduced = reducedCost < denseCovered;
     }
     const int lowWidth = (viewport.width + divisor - 1) / divisor, lowHeight = (viewport.height + divisor - 1) / divisor;
     if (reduced) reduced = EnsureParticleTarget(lowWidth + kRasterTile, lowHeight + kRasterTile);
+    if (!reduced) {
+        for (Frame::ParticleBatch& batch : f.particleBatches) batch.reduced = false;
+    }
 
     const bool fog = camera.FogEnabled();
     ParticleProgram& program = gl_->particlePrograms[fog ? 1 : 0];
@@ -1872,106 +1912,180 @@ void RenderSystem::DrawParticles(Camera& camera, const Matrix4& viewProjection, 
     // Orphaned, so this frame's upload never waits for last frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->particleCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.particleInstances.data());
+    gl_->BindQuadIndices(f.particleInstances.size() / 4);
 
-    // The viewport's reduced image starts at `shift` in the target, chosen so that the middle of
-    // the covered rectangle falls on a corner of the rasteriser's tiles: a small burst's pixels
-    // are then shared by four tiles (threads) instead of landing on one.
-    auto toLow = [](int pixels, int low, int size) { return static_cast<int>(static_cast<int64_t>(pixels) * low / size); };
-    const int lx0 = toLow(x0 - viewport.x, lowWidth, viewport.width), ly0 = toLow(y0 - viewport.y, lowHeight, viewport.height);
-    const int lx1 = std::min(lowWidth, toLow(x1 - viewport.x, lowWidth, viewport.width) + 1);
-    const int ly1 = std::min(lowHeight, toLow(y1 - viewport.y, lowHeight, viewport.height) + 1);
-    const int shiftX = (kRasterTile - (lx0 + lx1) / 2 % kRasterTile) % kRasterTile;
-    const int shiftY = (kRasterTile - (ly0 + ly1) / 2 % kRasterTile) % kRasterTile;
+    GLuint boundTexture = 0;
+    int blendMode = -1;
+    // Draws the systems going the given way, far ones first.
+    auto drawSystems = [&](bool intoImage) {
+        for (const Frame::ParticleBatch& batch : f.particleBatches) {
+            if (batch.reduced != intoImage) continue;
+            Texture& texture = *batch.system->GetSprite()->texture;
+            GpuResources::Sync(texture);
+            if (texture.gpuTexture != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, texture.gpuTexture);
+                boundTexture = texture.gpuTexture;
+                ++stats_.stateChanges;
+            }
+            const int mode = batch.system->blend == ParticleBlend::Additive ? 1 : 0;
+            if (mode != blendMode) {
+                blendMode = mode;
+                // Alpha is how much of the scene is hidden: smoke adds to it, sparks leave it.
+                if (mode == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                ++stats_.stateChanges;
+            }
+            // Sprite rectangles count v from the top row: the quad's lower corners take uvMax.y.
+            const Sprite& image = *batch.system->GetSprite();
+            glUniform4f(program.uvRect, image.uvMin.x, image.uvMax.y, image.uvMax.x - image.uvMin.x, image.uvMin.y - image.uvMax.y);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count * 6), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(batch.first) * 6 * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+            stats_.triangles += batch.count * 2;
+        }
+    };
+
     if (reduced) {
+        // The viewport's reduced image starts at `shift` in the target, chosen so that the middle of
+        // the covered rectangle falls on a corner of the rasteriser's tiles: a small burst's pixels
+        // are then shared by four tiles (threads) instead of landing on one.
+        auto toLow = [](int pixels, int low, int size) { return static_cast<int>(static_cast<int64_t>(pixels) * low / size); };
+        const int lx0 = toLow(x0 - viewport.x, lowWidth, viewport.width), ly0 = toLow(y0 - viewport.y, lowHeight, viewport.height);
+        const int lx1 = std::min(lowWidth, toLow(x1 - viewport.x, lowWidth, viewport.width) + 1);
+        const int ly1 = std::min(lowHeight, toLow(y1 - viewport.y, lowHeight, viewport.height) + 1);
+        const int shiftX = (kRasterTile - (lx0 + lx1) / 2 % kRasterTile) % kRasterTile;
+        const int shiftY = (kRasterTile - (ly0 + ly1) / 2 % kRasterTile) % kRasterTile;
         // One texel more than the rectangle on each side is cleared, so filtering at its edge never
         // reads what an earlier frame left there.
         const int sx0 = std::max(0, shiftX + lx0 - 1), sy0 = std::max(0, shiftY + ly0 - 1);
         const int sx1 = shiftX + lx1 + 1, sy1 = shiftY + ly1 + 1;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl_->particleFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, gl_->particleFbo);
         glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
-        if (!gl_->particleBlitChecked) while (glGetError() != GL_NO_ERROR) {}
-        glBlitFramebuffer(viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height, shiftX, shiftY,
-                          shiftX + lowWidth, shiftY + lowHeight, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        if (!gl_->particleBlitChecked) {
-            gl_->particleBlitChecked = true;
-            if (glGetError() != GL_NO_ERROR) {
-                gl_->particleTargetFailed = true;
-                Log::Debug("render: the scene's depth can't be copied to the reduced-size particle target; "
-                           "particles are drawn at full size");
-                reduced = false;
-            }
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, reduced ? gl_->particleFbo : 0);
-        if (reduced) {
-            glViewport(shiftX, shiftY, lowWidth, lowHeight);
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-    }
-    if (!reduced) glScissor(x0, y0, x1 - x0, y1 - y0);
+        glViewport(shiftX, shiftY, lowWidth, lowHeight);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // The image has no depth of its own: what hides the particles is settled as it is laid over.
+        glDisable(GL_DEPTH_TEST);
+        drawSystems(true);
 
-    GLuint boundTexture = 0;
-    int blendMode = -1;
-    for (const Frame::ParticleBatch& batch : f.particleBatches) {
-        Texture& texture = *batch.system->GetSprite()->texture;
-        GpuResources::Sync(texture);
-        if (texture.gpuTexture != boundTexture) {
-            glBindTexture(GL_TEXTURE_2D, texture.gpuTexture);
-            boundTexture = texture.gpuTexture;
-            ++stats_.stateChanges;
-        }
-        const int mode = batch.system->blend == ParticleBlend::Additive ? 1 : 0;
-        if (mode != blendMode) {
-            blendMode = mode;
-            // Alpha is how much of the scene is hidden: smoke adds to it, sparks leave it.
-            if (mode == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            ++stats_.stateChanges;
-        }
-        // Sprite rectangles count v from the top row: the quad's lower corners take uvMax.y.
-        const Sprite& image = *batch.system->GetSprite();
-        glUniform4f(program.uvRect, image.uvMin.x, image.uvMax.y, image.uvMax.x - image.uvMin.x, image.uvMin.y - image.uvMax.y);
-        const size_t first = batch.first * sizeof(ParticleInstance);
-        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(first));
-        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                              reinterpret_cast<void*>(first + offsetof(ParticleInstance, color)));
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
-        ++stats_.drawCalls;
-        stats_.triangles += batch.count * 2;
-    }
-    if (reduced) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         glScissor(x0, y0, x1 - x0, y1 - y0);
-        glDisable(GL_DEPTH_TEST);
-        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        glUseProgram(gl_->compositeProgram);
-        gl_->currentProgram = gl_->compositeProgram;
-        glUniform1i(gl_->compositeImage, 0);
-        auto ndcX = [&](int x) { return static_cast<float>(x - viewport.x) / static_cast<float>(viewport.width) * 2.0f - 1.0f; };
-        auto ndcY = [&](int y) { return static_cast<float>(y - viewport.y) / static_cast<float>(viewport.height) * 2.0f - 1.0f; };
-        glUniform4f(gl_->compositeRect, ndcX(x0), ndcY(y0), ndcX(x1), ndcY(y1));
-        // Window pixel p is at shift + (p - origin) * low / size in the target.
-        const float targetWidth = static_cast<float>(gl_->particleWidth), targetHeight = static_cast<float>(gl_->particleHeight);
-        auto imageX = [&](int x) {
-            return (static_cast<float>(shiftX) + static_cast<float>(x - viewport.x) * static_cast<float>(lowWidth) / static_cast<float>(viewport.width)) / targetWidth;
-        };
-        auto imageY = [&](int y) {
-            return (static_cast<float>(shiftY) + static_cast<float>(y - viewport.y) * static_cast<float>(lowHeight) / static_cast<float>(viewport.height)) / targetHeight;
-        };
-        glUniform4f(gl_->compositeImageRect, imageX(x0), imageY(y0), imageX(x1), imageY(y1));
-        glBindTexture(GL_TEXTURE_2D, gl_->particleColor);
-        glBindVertexArray(gl_->emptyVao);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        stats_.drawCalls += 1;
-        stats_.stateChanges += 3;
-        stats_.triangles += 2;
         glEnable(GL_DEPTH_TEST);
+        const int cells = PlaceCompositeCells(viewProjection, right, up, nearest, viewport, divisor + 1, x0, y0, x1, y1);
+        if (cells > 0) {
+            glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            glUseProgram(gl_->compositeProgram);
+            gl_->currentProgram = gl_->compositeProgram;
+            glUniform1i(gl_->compositeImage, 0);
+            const float width = static_cast<float>(viewport.width), height = static_cast<float>(viewport.height);
+            glUniform2f(gl_->compositeCellSize, 2.0f * kCompositeCell / width, 2.0f * kCompositeCell / height);
+            auto ndcX = [&](int x) { return static_cast<float>(x - viewport.x) / width * 2.0f - 1.0f; };
+            auto ndcY = [&](int y) { return static_cast<float>(y - viewport.y) / height * 2.0f - 1.0f; };
+            glUniform4f(gl_->compositeRect, ndcX(x0), ndcY(y0), ndcX(x1), ndcY(y1));
+            // Window pixel p is at shift + (p - origin) * low / size in the target.
+            const float targetWidth = static_cast<float>(gl_->particleWidth), targetHeight = static_cast<float>(gl_->particleHeight);
+            const float halfLowWidth = 0.5f * static_cast<float>(lowWidth), halfLowHeight = 0.5f * static_cast<float>(lowHeight);
+            glUniform4f(gl_->compositeImageMap, halfLowWidth / targetWidth, halfLowHeight / targetHeight,
+                        (static_cast<float>(shiftX) + halfLowWidth) / targetWidth, (static_cast<float>(shiftY) + halfLowHeight) / targetHeight);
+            glBindBuffer(GL_ARRAY_BUFFER, gl_->compositeVbo);
+            const size_t cellBytes = f.compositeCells.size() * sizeof(Vector4);
+            if (cellBytes > gl_->compositeCapacity) gl_->compositeCapacity = cellBytes * 2;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl_->compositeCapacity), nullptr, GL_STREAM_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cellBytes), f.compositeCells.data());
+            glBindTexture(GL_TEXTURE_2D, gl_->particleColor);
+            glBindVertexArray(gl_->compositeVao);
+            gl_->BindQuadIndices(static_cast<size_t>(cells));
+            glDrawElements(GL_TRIANGLES, cells * 6, GL_UNSIGNED_INT, nullptr);
+            stats_.drawCalls += 1;
+            stats_.stateChanges += 3;
+            stats_.triangles += 2 * cells;
+            // Back to the particles for the small bursts.
+            glUseProgram(program.id);
+            gl_->currentProgram = program.id;
+            glBindVertexArray(gl_->particleVao);
+            boundTexture = 0;
+            blendMode = -1;
+        }
+        glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     }
+    drawSystems(false);
     glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
+}
+
+int RenderSystem::PlaceCompositeCells(const Matrix4& viewProjection, const Vector3& right, const Vector3& up, float nearest,
+                                      const ViewportRect& viewport, int margin, int x0, int y0, int x1, int y1) {
+    Frame& f = *frame_;
+    const int columns = (viewport.width + kCompositeCell - 1) / kCompositeCell;
+    const int rows = (viewport.height + kCompositeCell - 1) / kCompositeCell;
+    if (columns != f.cellColumns || rows != f.cellRows) {
+        f.cellColumns = columns;
+        f.cellRows = rows;
+        f.cellDepth.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 2.0f);
+        f.compositeCells.reserve(f.cellDepth.size() * 4);
+    }
+    // Cells of the covered rectangle; the rest stay empty from the frame they were last cleared in.
+    const int c0 = (x0 - viewport.x) / kCompositeCell, c1 = std::min(columns - 1, (x1 - 1 - viewport.x) / kCompositeCell);
+    const int r0 = (y0 - viewport.y) / kCompositeCell, r1 = std::min(rows - 1, (y1 - 1 - viewport.y) / kCompositeCell);
+    auto cell = [&](int column, int row) -> float& { return f.cellDepth[static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column)]; };
+    auto mark = [&](int left, int right, int bottom, int top, float depth) {
+        for (int row = std::max(r0, bottom); row <= std::min(r1, top); ++row) {
+            for (int column = std::max(c0, left); column <= std::min(c1, right); ++column) {
+                float& nearestDepth = cell(column, row);
+                nearestDepth = std::min(nearestDepth, depth);
+            }
+        }
+    };
+    const Vector4 rowX(viewProjection[0][0], viewProjection[1][0], viewProjection[2][0], viewProjection[3][0]);
+    const Vector4 rowY(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1], viewProjection[3][1]);
+    const Vector4 rowZ(viewProjection[0][2], viewProjection[1][2], viewProjection[2][2], viewProjection[3][2]);
+    const Vector4 rowW(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]);
+    const float width = static_cast<float>(viewport.width), height = static_cast<float>(viewport.height);
+    // Window pixels per metre of a quad's half size at clip depth 1: quads lie along the camera's
+    // right and up, so their depth is the same all over and their extent is exact.
+    const float pixelsX = std::fabs(glm::dot(Vector3(rowX), right)) * 0.5f * width;
+    const float pixelsY = std::fabs(glm::dot(Vector3(rowY), up)) * 0.5f * height;
+    const float reach = static_cast<float>(margin);
+    for (const Frame::ParticleBatch& batch : f.particleBatches) {
+        if (!batch.reduced) continue;
+        for (uint32_t index = batch.first; index < batch.first + batch.count; ++index) {
+            const ParticleInstance& particle = f.particleInstances[static_cast<size_t>(index) * 4];
+            const Vector4 centre(particle.centre, 1.0f);
+            const float w = glm::dot(rowW, centre);
+            if (w <= nearest) {  // reaches the eye: nothing can be in front of it
+                mark(c0, c1, r0, r1, -1.0f);
+                continue;
+            }
+            const float x = (glm::dot(rowX, centre) / w * 0.5f + 0.5f) * width;
+            const float y = (glm::dot(rowY, centre) / w * 0.5f + 0.5f) * height;
+            const float halfX = pixelsX * particle.half / w + reach, halfY = pixelsY * particle.half / w + reach;
+            const float depth = std::clamp(glm::dot(rowZ, centre) / w, -1.0f, 1.0f);
+            auto toCell = [](float pixels) { return static_cast<int>(std::floor(std::clamp(pixels, -1e6f, 1e6f) / kCompositeCell)); };
+            mark(toCell(x - halfX), toCell(x + halfX), toCell(y - halfY), toCell(y + halfY), depth);
+        }
+    }
+    // Cells with particles go to the composite, neighbours in a row at one depth as one run (a
+    // large particle nearest over many cells), and are emptied for the next frame on the way.
+    f.compositeCells.clear();
+    int runs = 0;
+    for (int row = r0; row <= r1; ++row) {
+        for (int column = c0; column <= c1;) {
+            const float depth = cell(column, row);
+            if (depth > 1.0f) {
+                ++column;
+                continue;
+            }
+            int length = 0;
+            for (; column + length <= c1 && cell(column + length, row) == depth; ++length) cell(column + length, row) = 2.0f;
+            const Vector4 run(static_cast<float>(column), static_cast<float>(row), static_cast<float>(length), depth);
+            for (int k = 0; k < 4; ++k) f.compositeCells.push_back(run);
+            ++runs;
+            column += length;
+        }
+    }
+    return runs;
 }
 
 void RenderSystem::DrawUi(World& world, const ViewportRect& viewport) {

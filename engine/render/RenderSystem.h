@@ -130,14 +130,15 @@ public:
     float vertexLightingDistance = 35.0f;
     /// Side of the square areas (metres, on X and Z) static renderers are merged by.
     float staticCellSize = 64.0f;
-    /// Particles are drawn into an image this many times smaller on each side, then laid over
-    /// the scene: their soft, blended quads cost a quarter of the pixels at 2, a sixteenth at 4.
-    /// 1 = full size. Set by the quality level.
+    /// Dense particle systems are drawn into an image this many times smaller on each side, then
+    /// laid over the scene: their soft, blended quads cost a quarter of the pixels at 2, a
+    /// sixteenth at 4; smoke covering more than the whole view goes to an image half as large
+    /// again. 1 = full size. Set by the quality level.
     int particleResolutionDivisor = 4;
-    /// What the reduced-size image's own steps cost (copying the scene's depth, clearing, passes
-    /// of their own), in particle pixels drawn at full size. Each frame the particles take the
-    /// cheaper way from the pixels their quads cover: a few small bursts are drawn straight into
-    /// the scene, dense smoke into the reduced image. 0 = always the reduced image.
+    /// What the reduced-size image's own steps cost (clearing it, passes of their own), in
+    /// particle pixels drawn at full size. Each frame every system takes the cheaper way from the
+    /// pixels its quads cover: small bursts are drawn straight into the scene, dense smoke into
+    /// the reduced image. 0 = every system through the reduced image.
     int particleOverlayCost = 40000;
     /// Draw calls of merged static meshes last frame are counted in stats; this is how many
     /// merged meshes exist.
@@ -183,6 +184,11 @@ private:
     void DrawParticles(Camera& camera, const Matrix4& viewProjection, const ViewportRect& viewport);
     /// The reduced-size target particles are drawn into; false when this GL can't have one.
     bool EnsureParticleTarget(int width, int height);
+    /// Marks the cells (kCompositeCell pixels square) of the rectangle x0..x1, y0..y1 that the
+    /// particles of systems drawn through the reduced image reach, `margin` pixels beyond their
+    /// quads, with the depth of the nearest one; returns the runs of cells the composite draws.
+    int PlaceCompositeCells(const Matrix4& viewProjection, const Vector3& right, const Vector3& up, float nearest,
+                            const ViewportRect& viewport, int margin, int x0, int y0, int x1, int y1);
     void DrawUi(World& world, const ViewportRect& viewport);
     Texture* ResolveTexture(World& world, struct Material& material);
     void AddStatic(MeshRenderer* renderer);

@@ -382,17 +382,16 @@ TEST_F(ParticleFrameTest, ReducedImageDrawsThePictureOfFullSizeAndSmallBurstsSki
     render->particleResolutionDivisor = 1;
     const Engine::RenderImage full = Frame();
     const int fullDraws = render->DrawCalls();
-    const int overlayCost = render->particleOverlayCost;
+    // The smoke is dense enough for the reduced image (the whole view's worth of pixels: its
+    // coarser form), the sparks are drawn straight in.
     render->particleResolutionDivisor = 4;
-    render->particleOverlayCost = 0;  // always the reduced image
     const Engine::RenderImage reduced = Frame();
     EXPECT_EQ(render->DrawCalls(), fullDraws + 1) << "the reduced image is laid over the scene in one draw";
     ASSERT_EQ(full.rgba.size(), reduced.rgba.size());
 
-    // Compared in blocks of the reduced pixel's size: soft quads filtered up from a quarter size
-    // differ pixel by pixel (small sparks turn blocky), not block by block but at the box's
-    // outline, where the reduced depth is coarse. An image misplaced by one of its pixels, smoke
-    // drawn over the box or wrongly blended changes two to ten times more.
+    // Compared in blocks of four pixels: soft quads filtered up from the reduced size differ pixel
+    // by pixel, not block by block. An image misplaced by one of its pixels, smoke drawn over the
+    // box or wrongly blended changes two to ten times more.
     constexpr int kBlock = 4;
     int blocks = 0, off = 0;
     double total = 0.0;
@@ -432,10 +431,24 @@ TEST_F(ParticleFrameTest, ReducedImageDrawsThePictureOfFullSizeAndSmallBurstsSki
     const int wx = static_cast<int>(wallOnScreen.x), wy = full.height - 1 - static_cast<int>(wallOnScreen.y);
     EXPECT_TRUE(Near(full.Pixel(wx, wy), bare.Pixel(wx, wy), 0.03f));
     EXPECT_TRUE(Near(reduced.Pixel(wx, wy), bare.Pixel(wx, wy), 0.03f));
+    // Its outline stays sharp: every pixel of the wall (its neighbours the wall's colour too) shows
+    // the wall alone, also at the edge where the smoke behind it begins.
+    const Color wallColor = bare.Pixel(wx, wy);
+    int wallPixels = 0, smokeOnWall = 0;
+    for (int y = 1; y + 1 < bare.height; ++y) {
+        for (int x = 1; x + 1 < bare.width; ++x) {
+            bool inside = true;
+            for (int d = 0; d < 9 && inside; ++d) inside = Near(bare.Pixel(x + d % 3 - 1, y + d / 3 - 1), wallColor, 0.02f);
+            if (!inside) continue;
+            ++wallPixels;
+            if (!Near(reduced.Pixel(x, y), wallColor, 0.02f)) ++smokeOnWall;
+        }
+    }
+    EXPECT_GT(wallPixels, 1000);
+    EXPECT_EQ(smokeOnWall, 0) << "smoke drawn over the wall in front of it";
 
     // Chosen per frame: a small distant burst costs less drawn straight in than the image's own
     // steps, so it gets no overlay draw; dense smoke close by does.
-    render->particleOverlayCost = overlayCost;
     smoke->gameObject()->SetActive(true);
     Frame();
     EXPECT_EQ(render->DrawCalls(), bareDraws + 2) << "dense smoke: reduced image";
