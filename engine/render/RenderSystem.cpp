@@ -223,9 +223,9 @@ out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
-// Particles: each of a particle's four corners carries its centre and half size and its colour;
-// the vertex stage spreads the quad along the camera's right and up from the corner's number; the pixel stage reads the sprite, tints it and
-// fogs it, nothing more.
+// Particles: each of a particle's four corners carries its centre, half size and colour; the
+// vertex stage spreads the quad along the camera's right and up by the corner's number; the pixel
+// stage reads the sprite, tints it and fogs it, nothing more.
 constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec4 iCentre;
 layout(location = 1) in vec4 iColor;
@@ -271,11 +271,11 @@ void main() {
 }
 )";
 
-// Lays the reduced-size particle image over the scene (colour premultiplied, alpha = how much of
-// the scene they hide), one square cell of the covered area per instance. Each cell stands at the
-// depth of the nearest particle in it, so the scene's own depth test hides particles behind
-// nearer things with full-size outlines; the scene's depth never has to be copied down, which
-// costs a software rasteriser more than the particles themselves.
+// Lays the reduced-size particle image over the scene (colour premultiplied, alpha = how much
+// of the scene they hide), one quad per run of square cells of the covered area. Each cell stands
+// at the depth of the nearest particle in it, so the scene's own depth test hides particles
+// behind nearer things with full-size outlines; the scene's depth never has to be copied down,
+// which costs a software rasteriser more than the particles themselves.
 constexpr const char* kCompositeVertex = R"(
 // Column and row of a run of cells, how many cells along it is, and its depth in normalised
 // device coordinates; the same for the run's four corners.
@@ -734,7 +734,8 @@ struct RenderSystem::Frame {
     std::vector<ParticleBatch> particleBatches;
     std::vector<ParticleInstance> particleInstances;
     // Nearest particle depth per composite cell of the viewport (above 1: no particle), and the
-    // cells with particles as the composite draws them (column, row, depth).
+    // runs of cells with particles as the composite draws them (column, row, length, depth; four
+    // times each, one per corner).
     std::vector<float> cellDepth;
     std::vector<Vector4> compositeCells;
     int cellColumns = 0, cellRows = 0;
