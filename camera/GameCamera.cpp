@@ -1,5 +1,6 @@
 #include "camera/GameCamera.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/GameField.h"
@@ -156,7 +157,9 @@ void GameCamera::FixedUpdate() {
                 diff = (target->Position() - nativePos) * flyFollowCoef;
                 nativePos += diff;
             }
-            transform().SetPosition(nativePos + shiftPos);
+            Engine::Vector3 placed = nativePos + shiftPos;
+            if (minHeightAboveCar >= 0.0f) placed.y = std::max(placed.y, car->transform().Position().y + minHeightAboveCar);
+            transform().SetPosition(placed);
             Engine::Transform* look = LookTarget();
             if (!lookAtCarOffRoad) {
                 if (look) transform().LookAt(look->Position());
@@ -194,5 +197,6 @@ void GameCamera::Reflect(Engine::FieldVisitor& v) {
     v("startAtTarget", startAtTarget);
     v("lookAtCarOffRoad", lookAtCarOffRoad);
     v("lookFollowCoef", lookFollowCoef);
+    v("minHeightAboveCar", minHeightAboveCar);
     v("cheatZoomDuration", cheatZoomDuration);
 }

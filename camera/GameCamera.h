@@ -65,6 +65,10 @@ public:
     /// lookFollowCoef per step instead of snapping.
     bool lookAtCarOffRoad = false;
     float lookFollowCoef = 0.1f;
+    /// The chased node turns with the car: a car tumbling after a jump swings it anywhere, under
+    /// the ground too. The smoothed mode keeps the camera at least this many metres above the car
+    /// it follows, so the world is never seen from below (negative: no floor).
+    float minHeightAboveCar = 4.0f;
     /// Seconds AnimateCheatZoom takes.
     float cheatZoomDuration = 1.0f;
 

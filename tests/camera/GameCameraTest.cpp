@@ -277,4 +277,32 @@ TEST_F(GameCameraOptionsTest, OffTheRoadTheSmoothModeTurnsToTheCarAndBackOnceItD
     EXPECT_NEAR(lookingAt({0, 0, 40}), 1.0f, 1e-3f);
 }
 
+// After a jump the chase anchor turns with the tumbling car: nose down, the anchor ahead of it
+// lies deep under the ground. The camera stops the set height above the car, and with the floor
+// switched off it follows the anchor down.
+TEST_F(GameCameraOptionsTest, ATumblingCarNeverTakesTheCameraBelowItself) {
+    Step();
+    camera->state = CameraState::FlyFolowTarget;
+    camera->startAtTarget = true;
+    Car* player = car->GetComponent<Car>();
+    Engine::GameObject* anchor = world.CreateGameObject("CameraTarget", &car->transform());
+    anchor->transform().SetLocalPosition({12, 0, 25});
+    player->cameraTarget = anchor;
+    car->transform().SetPosition({0, 0.5f, 300});
+    car->transform().SetEulerAngles({70, 0, 0});  // nose down
+    ASSERT_LT(anchor->transform().Position().y + camera->shiftPos.y, 0.0f) << "the anchor plus the shift is under the ground";
+    for (int i = 0; i < 30; ++i) camera->FixedUpdate();
+    EXPECT_NEAR(RigPosition().y, 0.5f + camera->minHeightAboveCar, 1e-4f);
+    EXPECT_GT(camera->minHeightAboveCar, 0.0f);
+    // Upright again, the anchor's own height counts once it is above the floor.
+    car->transform().SetEulerAngles({0, 0, 0});
+    for (int i = 0; i < 500; ++i) camera->FixedUpdate();
+    EXPECT_NEAR(RigPosition().y, 0.5f + camera->shiftPos.y, 0.05f);
+
+    camera->minHeightAboveCar = -1.0f;
+    car->transform().SetEulerAngles({70, 0, 0});
+    for (int i = 0; i < 300; ++i) camera->FixedUpdate();
+    EXPECT_LT(RigPosition().y, 0.0f);
+}
+
 }  // namespace
