@@ -194,7 +194,9 @@ void main() {}
 // The sky follows the view direction, not the screen: the horizon colour sits on the horizon
 // whatever the camera's pitch, and blends to the top colour `uGradient` (a sine) above it. The
 // colour is worked out at the corners of a grid of screen cells and blended across them: a
-// smooth gradient shows no difference, and the pixel stage only writes a colour.
+// smooth gradient shows no difference, and the pixel stage only writes a colour. Below the
+// horizon the sky is the horizon colour the view is cleared to: cells with every corner there
+// are left out, so the pixels the ground covers are not tested again.
 constexpr int kSkyColumns = 4, kSkyRows = 64;
 constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
@@ -203,17 +205,28 @@ uniform vec4 uBottom;
 uniform vec4 uTop;
 uniform float uGradient;
 out vec4 vColor;
+// A corner of a cell in normalised device coordinates.
+vec2 Corner(int cell, int right, int up) {
+    return vec2(float(cell % SKY_COLUMNS + right) / float(SKY_COLUMNS),
+                float(cell / SKY_COLUMNS + up) / float(SKY_ROWS)) * 2.0 - 1.0;
+}
+// How steeply the view through a point of the screen rises (the sine of its elevation).
+float Rise(vec2 p) {
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    return normalize(far.xyz / far.w - uEye).y;
+}
 void main() {
     int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
     int right = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
     int up = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-    vec2 p = vec2(float(cell % SKY_COLUMNS + right) / float(SKY_COLUMNS),
-                  float(cell / SKY_COLUMNS + up) / float(SKY_ROWS)) * 2.0 - 1.0;
-    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
-    vec3 direction = normalize(far.xyz / far.w - uEye);
-    float t = clamp(direction.y / uGradient, 0.0, 1.0);
+    vec2 p = Corner(cell, right, up);
+    float t = clamp(Rise(p) / uGradient, 0.0, 1.0);
     vColor = mix(uBottom, uTop, 1.0 - (1.0 - t) * (1.0 - t));
     gl_Position = vec4(p, 1.0, 1.0);
+    float highest = max(max(Rise(Corner(cell, 0, 0)), Rise(Corner(cell, 1, 0))),
+                        max(Rise(Corner(cell, 0, 1)), Rise(Corner(cell, 1, 1))));
+    // Wholly the horizon colour: the cell's triangles collapse to a point and draw nothing.
+    if (highest <= 0.0) gl_Position = vec4(0.0, 0.0, 1.0, 1.0);
 }
 )";
 
@@ -1639,8 +1652,10 @@ void RenderSystem::DrawCamera(World& world, Camera& camera, const ViewportRect& 
             glClear(depthCleared_ ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClear::SkyGradient:
-            // The sky is drawn after the opaque scene, on the pixels nothing covered.
-            if (!depthCleared_) glClear(GL_DEPTH_BUFFER_BIT);
+            // The horizon colour, which the sky is below the horizon; the rest of the sky is
+            // drawn after the opaque scene, on the pixels nothing covered.
+            glClearColor(camera.backgroundColor.r, camera.backgroundColor.g, camera.backgroundColor.b, 1.0f);
+            glClear(depthCleared_ ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::Nothing: break;

@@ -140,6 +140,8 @@ void RoadMeshCreator::Reflect(FieldVisitor& v) {
     v("endExtension", endExtension);
     v("chunkLength", chunkLength);
     v("sampleSpacing", sampleSpacing);
+    v("farSampleSpacing", farSampleSpacing);
+    v("farDetailDistance", farDetailDistance);
     v("asphaltColor", asphaltColor);
     v("markingColor", markingColor);
     v("kerbColor", kerbColor);
@@ -220,18 +222,23 @@ void RoadMeshCreator::Rebuild() {
     container->SetLayer(gameObject()->Layer());
     container_ = container;
     chunks_.reserve(static_cast<size_t>(count));
+    // The far version only when it has fewer cross-sections and is drawn from somewhere.
+    const float nearSpacing = sampleSpacing > 0.0f ? std::max(sampleSpacing, kMinSpacing) : 2.0f;
+    const float farSpacing = farSampleSpacing > nearSpacing && farDetailDistance > 0.0f ? farSampleSpacing : 0.0f;
     for (int i = 0; i < count; ++i) {
         Chunk chunk;
         chunk.from = static_cast<float>(i) * step;
         chunk.to = i + 1 == count ? length : static_cast<float>(i + 1) * step;
         const Vector3 origin = SectionAt(path, (chunk.from + chunk.to) * 0.5f).point;
         chunk.mesh = BuildChunkMesh(path, chunk.from, chunk.to, origin, i == 0, i + 1 == count);
+        if (farSpacing > 0.0f) chunk.farMesh = BuildChunkMesh(path, chunk.from, chunk.to, origin, i == 0, i + 1 == count, farSpacing);
         GameObject* object = GetWorld().CreateGameObject("RoadChunk " + std::to_string(i), &container->transform());
         object->SetLayer(gameObject()->Layer());
         object->transform().SetPositionAndRotation(origin, Quaternion(1.0f, 0.0f, 0.0f, 0.0f));
         auto* renderer = object->AddComponent<MeshRenderer>();
         renderer->castShadows = false;
         renderer->SetMesh(chunk.mesh);
+        if (chunk.farMesh) renderer->SetFarMesh(chunk.farMesh, farDetailDistance);
         chunk.object = object;
         chunks_.push_back(std::move(chunk));
     }
@@ -249,10 +256,12 @@ float RoadMeshCreator::GroundDrop(float lateral) const {
 }
 
 std::shared_ptr<Mesh> RoadMeshCreator::BuildChunkMesh(const SplinePath& path, float from, float to,
-                                                      const Vector3& origin, bool first, bool last) const {
+                                                      const Vector3& origin, bool first, bool last, float spacing) const {
     auto mesh = std::make_shared<Mesh>();
     if (!(to > from) || path.Length() <= 0.0f) return mesh;
-    const float spacing = sampleSpacing > 0.0f ? std::max(sampleSpacing, kMinSpacing) : 2.0f;
+    const float kerbSpacing = sampleSpacing > 0.0f ? std::max(sampleSpacing, kMinSpacing) : 2.0f;
+    if (!(spacing > 0.0f)) spacing = kerbSpacing;
+    spacing = std::max(spacing, kMinSpacing);
     const float half = std::max(roadWidth, 0.01f);
     const std::vector<float> stations = Stations(from, to, spacing);
 
@@ -290,12 +299,14 @@ std::shared_ptr<Mesh> RoadMeshCreator::BuildChunkMesh(const SplinePath& path, fl
     if (kerbWidth > 0.0f && kerbMaxRadius > 0.0f) {
         const float threshold = 1.0f / kerbMaxRadius;
         const float block = kerbBlockLength > 0.0f ? kerbBlockLength : 2.0f;
-        for (size_t i = 0; i + 1 < stations.size(); ++i) {
-            const float mid = (stations[i] + stations[i + 1]) * 0.5f;
+        // Blocks as long as the near version's, whatever this version's spacing.
+        const std::vector<float> kerbStations = spacing == kerbSpacing ? stations : Stations(from, to, kerbSpacing);
+        for (size_t i = 0; i + 1 < kerbStations.size(); ++i) {
+            const float mid = (kerbStations[i] + kerbStations[i + 1]) * 0.5f;
             if (Curvature(path, mid) < threshold) continue;
             const bool red = static_cast<long>(std::floor(mid / block)) % 2 == 0;
             const Color& colour = red ? kerbColor : kerbAltColor;
-            const std::vector<float> piece{stations[i], stations[i + 1]};
+            const std::vector<float> piece{kerbStations[i], kerbStations[i + 1]};
             Strip(*mesh, path, piece, -half - kerbWidth, -half, kKerbOuterLift, kKerbInnerLift, colour, colour, origin);
             Strip(*mesh, path, piece, half, half + kerbWidth, kKerbInnerLift, kKerbOuterLift, colour, colour, origin);
         }

@@ -59,6 +59,12 @@ public:
     float chunkLength = 100.0f;
     /// Distance between cross-sections along the path, metres.
     float sampleSpacing = 2.0f;
+    /// Distance between cross-sections of the chunks' far version, metres (0 or not above
+    /// sampleSpacing = no far version). From far away a cross-section every sampleSpacing is less
+    /// than a pixel apart, and such slivers cost a software rasteriser as much as whole rows.
+    float farSampleSpacing = 6.0f;
+    /// From this distance between the eye and a chunk's middle on, the far version is drawn, metres.
+    float farDetailDistance = 150.0f;
     /// Asphalt colour.
     Color asphaltColor{0x3b / 255.0f, 0x40 / 255.0f, 0x48 / 255.0f, 1.0f};
     /// Lane and edge line colour.
@@ -102,15 +108,17 @@ public:
         float to = 0.0f;
         Ref<GameObject> object;
         std::shared_ptr<Mesh> mesh;
+        std::shared_ptr<Mesh> farMesh;  // nullptr when there is no far version
     };
     const std::vector<Chunk>& Chunks() const { return chunks_; }
     /// The path the road was built on (nullptr when there is none).
     SplinePathComponent* Path() const;
 
     /// One chunk's mesh: the part of the road from `from` to `to` metres along `path`, with vertices
-    /// relative to `origin`. `first`/`last` add the ground past the path's start or end.
+    /// relative to `origin`. `first`/`last` add the ground past the path's start or end. `spacing`
+    /// (0 = sampleSpacing) sets the cross-sections of the surfaces; kerb blocks keep sampleSpacing.
     std::shared_ptr<Mesh> BuildChunkMesh(const SplinePath& path, float from, float to, const Vector3& origin,
-                                         bool first, bool last) const;
+                                         bool first, bool last, float spacing = 0.0f) const;
 
 private:
     std::vector<Chunk> chunks_;

@@ -195,6 +195,18 @@ TEST_F(RenderFrameTest, SkyGradientIsTheHorizonColourAtTheHorizonAndTheTopColour
     const auto& pitched = Frame();
     EXPECT_TRUE(Near(pitched.Pixel(45, 80), camera->backgroundColor, 0.01f));
     EXPECT_FALSE(Near(pitched.Pixel(45, 2), camera->skyTopColor, 0.05f)) << "only 10 degrees up at the top row";
+    // Below the horizon nothing of an earlier frame stays: a box drawn there and then moved away
+    // leaves the horizon colour, and just above the horizon the sky already blends upwards.
+    camera->transform().SetEulerAngles({0, 0, 0});
+    Engine::MeshRenderer* box = AddBox({0, -1.5f, 4}, Color::Red());
+    ASSERT_TRUE(Near(Frame().Pixel(45, 150), Color::Red()));
+    box->transform().SetPosition({0, 50, -40});
+    const auto& moved = Frame();
+    EXPECT_TRUE(Near(moved.Pixel(45, 150), camera->backgroundColor, 0.01f));
+    EXPECT_TRUE(Near(moved.Pixel(10, 120), camera->backgroundColor, 0.01f));
+    const Color above = moved.Pixel(45, 70);
+    EXPECT_FALSE(Near(above, camera->backgroundColor, 0.01f)) << "a little above the horizon";
+    EXPECT_FALSE(Near(above, camera->skyTopColor, 0.05f));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ protected:
     }
 
     // A vertex of a chunk in world space, with the path frame at the distance it was built for
-    // (kept in its second texture coordinate).
+    // (kept in its second texture coordinate); of the chunks' far versions when `far`.
     struct Placed {
         Vector3 world;
         float along;
@@ -53,12 +53,13 @@ protected:
         float ahead;  // offset along the direction: zero for a cross-section vertex
         Color color;
     };
-    static std::vector<Placed> Vertices(RoadMeshCreator& creator) {
+    static std::vector<Placed> Vertices(RoadMeshCreator& creator, bool far = false) {
         std::vector<Placed> out;
         const Engine::SplinePath& path = creator.Path()->Path();
         for (const RoadMeshCreator::Chunk& chunk : creator.Chunks()) {
             const Vector3 origin = chunk.object->transform().Position();
-            for (const Engine::MeshVertex& v : chunk.mesh->vertices) {
+            const Engine::Mesh& mesh = far ? *chunk.farMesh : *chunk.mesh;
+            for (const Engine::MeshVertex& v : mesh.vertices) {
                 const Vector3 world = v.position + origin;
                 const float s = v.uv.y;
                 const auto frame = path.FrameAtDistance(std::clamp(s, 0.0f, path.Length()), Engine::EndOfPathInstruction::Stop);
@@ -221,6 +222,73 @@ TEST_F(RoadMeshCreatorTest, KerbsLineTheBendsOnlyAndGroundReachesFarAndPastTheEn
     }
     EXPECT_EQ(kerbs, 0);
     EXPECT_NEAR(highest, 20.0f, 0.5f);
+}
+
+TEST_F(RoadMeshCreatorTest, FarVersionHasSparserCrossSectionsOfTheSameSurfaceAndTheSameKerbBlocks) {
+    // Bends of a few hundred metres and one of 60 m, so that kerbs are built.
+    std::vector<Vector3> points = kWinding;
+    for (int i = 1; i <= 8; ++i) {
+        const float a = 0.5f * Engine::Mathf::PI * static_cast<float>(i) / 8.0f;
+        points.push_back({60.0f - 60.0f * std::cos(a), 0.0f, 900.0f + 60.0f * std::sin(a)});
+    }
+    RoadMeshCreator* creator = MakeRoad(points);
+    size_t nearTriangles = 0, farTriangles = 0;
+    for (const RoadMeshCreator::Chunk& chunk : creator->Chunks()) {
+        ASSERT_NE(chunk.farMesh, nullptr);
+        auto* renderer = chunk.object->GetComponent<Engine::MeshRenderer>();
+        EXPECT_EQ(renderer->FarMesh(), chunk.farMesh.get());
+        EXPECT_FLOAT_EQ(renderer->FarDistance(), creator->farDetailDistance);
+        EXPECT_LT(chunk.farMesh->TriangleCount(), chunk.mesh->TriangleCount());
+        nearTriangles += chunk.mesh->TriangleCount();
+        farTriangles += chunk.farMesh->TriangleCount();
+    }
+    EXPECT_LT(farTriangles, nearTriangles * 6 / 10);
+    // Each far vertex lies on a cross-section at the same offset, lift and colour as a near one:
+    // the far version is the near surface sampled less often, nothing moved or recoloured.
+    const float length = creator->Path()->Length();
+    const std::vector<Placed> nearVertices = Vertices(*creator), farVertices = Vertices(*creator, true);
+    auto same = [](const Placed& a, const Placed& b) {
+        return std::fabs(a.lateral - b.lateral) < 1e-3f && std::fabs(a.lift - b.lift) < 1e-3f && a.color == b.color;
+    };
+    int kerbsNear = 0, kerbsFar = 0;
+    for (const Placed& f : farVertices) {
+        EXPECT_TRUE(std::any_of(nearVertices.begin(), nearVertices.end(), [&](const Placed& n) { return same(f, n); }))
+            << "far vertex at " << f.along << " m, " << f.lateral << " m across, has no near counterpart";
+        if (f.along >= 0.0f && f.along <= length) {
+            EXPECT_NEAR(f.ahead, 0.0f, 1e-2f) << "on a cross-section of the path";
+        }
+        kerbsFar += f.color == creator->kerbColor || f.color == creator->kerbAltColor;
+    }
+    for (const Placed& n : nearVertices) kerbsNear += n.color == creator->kerbColor || n.color == creator->kerbAltColor;
+    EXPECT_GT(kerbsNear, 0);
+    EXPECT_EQ(kerbsFar, kerbsNear) << "kerb blocks keep their length from far away";
+    // No far cross-section gap is longer than farSampleSpacing along the asphalt.
+    std::vector<float> stations;
+    for (const Placed& f : farVertices) {
+        if (f.color == creator->asphaltColor) stations.push_back(f.along);
+    }
+    std::sort(stations.begin(), stations.end());
+    stations.erase(std::unique(stations.begin(), stations.end(), [](float a, float b) { return b - a < 1e-3f; }), stations.end());
+    ASSERT_GT(stations.size(), 2u);
+    for (size_t i = 1; i < stations.size(); ++i) EXPECT_LE(stations[i] - stations[i - 1], creator->farSampleSpacing + 1e-3f);
+
+    // No far version when it would be no sparser, or is never drawn.
+    struct Case {
+        const char* name;
+        float spacing, distance;
+    };
+    const Case off[] = {{"spacing 0", 0.0f, 150.0f}, {"as dense as the near one", 2.0f, 150.0f}, {"distance 0", 6.0f, 0.0f}};
+    for (const Case& c : off) {
+        SCOPED_TRACE(c.name);
+        RoadMeshCreator* road = MakeRoad({{0, 0, 0}, {0, 0, 300}});
+        road->farSampleSpacing = c.spacing;
+        road->farDetailDistance = c.distance;
+        road->Rebuild();
+        for (const RoadMeshCreator::Chunk& chunk : road->Chunks()) {
+            EXPECT_EQ(chunk.farMesh, nullptr);
+            EXPECT_EQ(chunk.object->GetComponent<Engine::MeshRenderer>()->FarMesh(), nullptr);
+        }
+    }
 }
 
 TEST_F(RoadMeshCreatorTest, MissingOrEmptyPathIsReportedOnceAndBuildsNothing) {
