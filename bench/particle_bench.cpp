@@ -102,8 +102,27 @@ void BM_DrawParticleSystems(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawParticleSystems)->Arg(0)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Arguments: which burst (0 level-up sparkles, 1 crash smoke, as in the car templates), and
-// whether the reduced-size image is forced (1) or chosen by the renderer (0).
+// The game's two bursts, with the values of the car templates.
+struct GameBurst {
+    int maxParticles, burstCount;
+    float duration;
+    Vector2 lifetime, startSpeed;
+    float startSize, endSize;
+    Color startColor, endColor;
+    float gravityModifier, radius;
+    ParticleBlend blend;
+};
+const GameBurst kGameBursts[] = {
+    // level-up sparkles
+    {40, 36, 1.1f, {0.5f, 1.1f}, {3.0f, 6.0f}, 0.35f, 0.05f, {1.0f, 0.85f, 0.25f, 1.0f}, {1.0f, 1.0f, 0.7f, 0.0f},
+     0.4f, 1.0f, ParticleBlend::Additive},
+    // crash smoke
+    {24, 18, 1.6f, {0.8f, 1.6f}, {1.0f, 3.0f}, 0.8f, 2.2f, {0.35f, 0.35f, 0.38f, 0.85f}, {0.6f, 0.6f, 0.62f, 0.0f},
+     -0.15f, 0.8f, ParticleBlend::Alpha},
+};
+
+// Arguments: which burst (0 level-up sparkles, 1 crash smoke), and whether the reduced-size image
+// is forced (1) or chosen by the renderer (0).
 void BM_DrawGameBurst(benchmark::State& state) {
     World world;
     RenderSystem* render = MakeDrawnScene(world, state);
@@ -115,32 +134,19 @@ void BM_DrawGameBurst(benchmark::State& state) {
     auto* particles = object->AddComponent<ParticleSystem>();
     particles->emissionRate = 0.0f;
     particles->shape = ParticleShape::Sphere;
-    if (state.range(0) == 0) {
-        particles->maxParticles = 40;
-        particles->burstCount = 36;
-        particles->duration = 1.1f;
-        particles->lifetime = {0.5f, 1.1f};
-        particles->startSpeed = {3.0f, 6.0f};
-        particles->startSize = 0.35f;
-        particles->endSize = 0.05f;
-        particles->startColor = {1.0f, 0.85f, 0.25f, 1.0f};
-        particles->endColor = {1.0f, 1.0f, 0.7f, 0.0f};
-        particles->gravityModifier = 0.4f;
-        particles->radius = 1.0f;
-        particles->blend = ParticleBlend::Additive;
-    } else {
-        particles->maxParticles = 24;
-        particles->burstCount = 18;
-        particles->duration = 1.6f;
-        particles->lifetime = {0.8f, 1.6f};
-        particles->startSpeed = {1.0f, 3.0f};
-        particles->startSize = 0.8f;
-        particles->endSize = 2.2f;
-        particles->startColor = {0.35f, 0.35f, 0.38f, 0.85f};
-        particles->endColor = {0.6f, 0.6f, 0.62f, 0.0f};
-        particles->gravityModifier = -0.15f;
-        particles->radius = 0.8f;
-    }
+    const GameBurst& burst = kGameBursts[state.range(0)];
+    particles->maxParticles = burst.maxParticles;
+    particles->burstCount = burst.burstCount;
+    particles->duration = burst.duration;
+    particles->lifetime = burst.lifetime;
+    particles->startSpeed = burst.startSpeed;
+    particles->startSize = burst.startSize;
+    particles->endSize = burst.endSize;
+    particles->startColor = burst.startColor;
+    particles->endColor = burst.endColor;
+    particles->gravityModifier = burst.gravityModifier;
+    particles->radius = burst.radius;
+    particles->blend = burst.blend;
     object->SetActive(true);
     for (int frame = 0; frame < 30; ++frame) world.Tick(1.0f / 60.0f);
     render->WaitForGpu();
