@@ -2070,10 +2070,8 @@ int RenderSystem::PlaceCompositeCells(const Matrix4& viewProjection, const Vecto
             const ParticleInstance& particle = f.particleInstances[static_cast<size_t>(index) * 4];
             const Vector4 centre(particle.centre, 1.0f);
             const float w = glm::dot(rowW, centre);
-            if (w <= nearest) {  // reaches the eye: nothing can be in front of it
-                mark(c0, c1, r0, r1, -1.0f);
-                continue;
-            }
+            // A quad lies at one depth: at or before the near plane it is clipped away whole.
+            if (w <= nearest) continue;
             const float x = (glm::dot(rowX, centre) / w * 0.5f + 0.5f) * width;
             const float y = (glm::dot(rowY, centre) / w * 0.5f + 0.5f) * height;
             const float halfX = pixelsX * particle.half / w + reach, halfY = pixelsY * particle.half / w + reach;

@@ -434,18 +434,39 @@ TEST_F(ParticleFrameTest, ReducedImageDrawsThePictureOfFullSizeAndSmallBurstsSki
     // Its outline stays sharp: every pixel of the wall (its neighbours the wall's colour too) shows
     // the wall alone, also at the edge where the smoke behind it begins.
     const Color wallColor = bare.Pixel(wx, wy);
-    int wallPixels = 0, smokeOnWall = 0;
-    for (int y = 1; y + 1 < bare.height; ++y) {
-        for (int x = 1; x + 1 < bare.width; ++x) {
-            bool inside = true;
-            for (int d = 0; d < 9 && inside; ++d) inside = Near(bare.Pixel(x + d % 3 - 1, y + d / 3 - 1), wallColor, 0.02f);
-            if (!inside) continue;
-            ++wallPixels;
-            if (!Near(reduced.Pixel(x, y), wallColor, 0.02f)) ++smokeOnWall;
+    int wallPixels = 0;
+    auto smokeOnWall = [&](const Engine::RenderImage& image) {
+        int count = 0;
+        wallPixels = 0;
+        for (int y = 1; y + 1 < bare.height; ++y) {
+            for (int x = 1; x + 1 < bare.width; ++x) {
+                bool inside = true;
+                for (int d = 0; d < 9 && inside; ++d) inside = Near(bare.Pixel(x + d % 3 - 1, y + d / 3 - 1), wallColor, 0.02f);
+                if (!inside) continue;
+                ++wallPixels;
+                if (!Near(image.Pixel(x, y), wallColor, 0.02f)) ++count;
+            }
         }
-    }
+        return count;
+    };
+    EXPECT_EQ(smokeOnWall(reduced), 0) << "smoke drawn over the wall in front of it";
     EXPECT_GT(wallPixels, 1000);
-    EXPECT_EQ(smokeOnWall, 0) << "smoke drawn over the wall in front of it";
+    // A puff between the eye and the near plane is clipped away and hides nothing: the wall still
+    // hides the smoke behind it.
+    smoke->gameObject()->SetActive(true);
+    ParticleSystem* atEye = AddParticles(world, [](ParticleSystem& p) {
+        p.burstCount = 4;
+        p.shape = ParticleShape::Sphere;
+        p.radius = 0.01f;
+        p.startSize = p.endSize = 3.0f;
+    }, camera->transform().Position() + camera->transform().Forward() * (camera->nearClip * 0.5f));
+    const int cost = render->particleOverlayCost;
+    render->particleOverlayCost = 0;  // every system through the reduced image, the puff too
+    EXPECT_EQ(smokeOnWall(Frame()), 0) << "smoke drawn over the wall with a puff at the eye";
+    render->particleOverlayCost = cost;
+    atEye->gameObject()->SetActive(false);
+    world.Destroy(atEye->gameObject());
+    smoke->gameObject()->SetActive(false);
 
     // Chosen per frame: a small distant burst costs less drawn straight in than the image's own
     // steps, so it gets no overlay draw; dense smoke close by does.
